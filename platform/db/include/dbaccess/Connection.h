@@ -1,0 +1,69 @@
+#pragma once
+// A connection of the data-access engine: one database session. The host opens
+// it and keeps owning it; the module attaches its Database object to it (the
+// handle that DBSync receives is a pointer to this object).
+
+#include "dbaccess/Session.h"
+#include "dbaccess/Value.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dbaccess {
+
+struct ResultColumn {
+    std::string name;
+    FieldType type = FieldType::Unknown;
+};
+
+// A finished result: every row of a statement, in its order.
+struct ResultSet {
+    std::vector<ResultColumn> columns;
+    std::vector<std::vector<Value>> rows;
+    long long rowsAffected = -1;  // DML: rows changed; queries: -1
+};
+
+// Parameter bindings by name; names compare without regard to case.
+using Bindings = std::map<std::string, Value, CaseInsensitiveLess>;
+
+class Connection {
+public:
+    // Opens a connection from a connection string:
+    //   sqlite:PATH[;user=NAME]   the embedded backend (PATH may be :memory:)
+    // Throws Error on failure. The password of a connection string is never
+    // part of an error message.
+    static std::unique_ptr<Connection> open(std::string_view connectionString);
+
+    virtual ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Runs one statement in the suite's dialect with its named parameters and
+    // returns all its rows (or the number of rows changed). A block
+    // BEGIN ... END; runs as one unit: all or nothing.
+    virtual ResultSet execute(std::string_view sql, const Bindings& params = {}) = 0;
+
+    // Runs a statement of the backend's own language, unchanged (for tools
+    // that build the stand-in database).
+    virtual ResultSet executeNative(std::string_view sql, const Bindings& params = {}) = 0;
+
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // The database user of the session (USER), upper case.
+    virtual std::string user() const = 0;
+
+    // Moves the server clock (SYSDATE) of this session by the given days.
+    virtual void setClockOffset(double days) = 0;
+
+    // Backend name: "sqlite" or "odbc".
+    virtual std::string backend() const = 0;
+
+protected:
+    Connection() = default;
+};
+
+} // namespace dbaccess

@@ -1,0 +1,74 @@
+#pragma once
+// The embedded backend: a SQLite database answering statements of the suite's
+// dialect through the Oracle-dialect adapter.
+
+#include "dbaccess/Connection.h"
+#include "dbaccess/dialect/Translator.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace dbaccess {
+
+struct SqliteOptions {
+    std::string path;
+    std::string user;
+    bool create = false;
+};
+
+class SqliteConnection final : public Connection, private dialect::Catalog, private RoutineRegistry {
+public:
+    explicit SqliteConnection(const SqliteOptions& options);
+    ~SqliteConnection() override;
+
+    ResultSet execute(std::string_view sql, const Bindings& params) override;
+    ResultSet executeNative(std::string_view sql, const Bindings& params) override;
+    bool isOpen() const override { return db_ != nullptr; }
+    void close() override;
+    std::string user() const override { return session_.user; }
+    void setClockOffset(double days) override { session_.clockOffsetDays = days; }
+    std::string backend() const override { return "sqlite"; }
+
+    sqlite3* handle() const { return db_; }
+    SessionState& session() { return session_; }
+
+private:
+    // dialect::Catalog
+    std::optional<dialect::TableInfo> table(std::string_view name) const override;
+    std::optional<RoutineInfo> routine(std::string_view name) const override;
+    // RoutineRegistry
+    void addRoutine(const std::string& qualifiedName, RoutineInfo info) override;
+
+    const dialect::Translation& translation(std::string_view sql, const dialect::ParamMap& params);
+    void checkOpen() const;
+    void refreshSchemaVersion() const;
+    ResultSet runStep(const dialect::Step& step, const Bindings& params, bool wantRows);
+    void runNative(const std::string& sql);
+
+    sqlite3* db_ = nullptr;
+    SessionState session_;
+    std::map<std::string, RoutineInfo, CaseInsensitiveLess> routines_;
+    mutable std::map<std::string, std::optional<dialect::TableInfo>, CaseInsensitiveLess> tables_;
+    mutable long long schemaVersion_ = -1;
+
+    // Recently used translations; the key holds the statement and what the
+    // adapter was told of its parameters.
+    struct CacheEntry {
+        std::string key;
+        dialect::Translation translation;
+    };
+    std::list<CacheEntry> cache_;
+    std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex_;
+};
+
+// Maps a SQLite failure to the message the suite's database would give.
+// Never includes statement text or bound values.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc);
+
+} // namespace dbaccess

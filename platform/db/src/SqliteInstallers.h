@@ -1,0 +1,8 @@
+#pragma once
+#include "dbaccess/Session.h"
+
+#include <vector>
+
+namespace dbaccess {
+std::vector<SqliteInstaller> registeredSqliteInstallers();
+}
