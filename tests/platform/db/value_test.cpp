@@ -45,8 +45,9 @@ TEST_P(IsoDates, ParseAndPrint)
     const IsoCase& c = GetParam();
     DateTime d;
     ASSERT_EQ(parseIsoDateTime(c.text, d), c.ok) << c.text;
-    if (c.ok)
+    if (c.ok) {
         EXPECT_EQ(formatIsoDateTime(d), c.printed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsoDates,
