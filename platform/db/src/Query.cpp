@@ -24,7 +24,10 @@ bool equalsNoCase(std::string_view a, std::string_view b)
 
 void Param::setText(std::string v)
 {
-    value_ = v.empty() ? Value() : Value::fromText(std::move(v));
+    if (v.empty())
+        value_ = Value();
+    else
+        value_ = Value::fromText(std::move(v));
     bound_ = true;
 }
 void Param::setFloat(double v)

@@ -1,0 +1,115 @@
+#include "session/DataModuleLibrary.h"
+
+#include "dbaccess/Query.h"
+#include "ui/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace session {
+
+TDataModule_Library* DataModule_Library = nullptr;
+
+namespace {
+QString& hostFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void TDataModule_Library::setHostProgramFolderForTests(const QString& folder)
+{
+    hostFolderOverride() = folder;
+}
+
+TDataModule_Library::TDataModule_Library(DeploymentSettings settings) : settings_(std::move(settings))
+{
+    ui::LanguageDispatcher::setInstance(&siLangDispatcher_Main);
+    Database1.setParams(designTimeParams());
+    Database1.setLoginResolver([this](const dbaccess::Database& db) {
+        std::string connection = settings_.connectionStringFor(db.paramValue("SERVER NAME").value_or(""));
+        if (auto user = db.paramValue("USER NAME"); user && !user->empty())
+            connection += ";user=" + *user;
+        return connection;
+    });
+    Database1.afterConnect = [this](dbaccess::Database& db) { Database1AfterConnect(db); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    // Freeing the data module closes the connection; a handle attachment is only detached.
+    Database1.close();
+    if (ui::LanguageDispatcher::instance() == &siLangDispatcher_Main)
+        ui::LanguageDispatcher::setInstance(nullptr);
+}
+
+std::vector<std::string> TDataModule_Library::designTimeParams() const
+{
+    return {
+        "SERVER NAME=" + settings_.serverAlias,
+        "NET PROTOCOL=TNS",
+        "OPEN MODE=READ/WRITE",
+        "SCHEMA CACHE SIZE=8",
+        "LANGDRIVER=BLLT1PT0",
+        "SQLQRYMODE=SERVER",
+        "SQLPASSTHRU MODE=SHARED AUTOCOMMIT",
+        "SCHEMA CACHE TIME=-1",
+        "MAX ROWS=-1",
+        "BATCH COUNT=200",
+        "ENABLE SCHEMA CACHE=FALSE",
+        "SCHEMA CACHE DIR=",
+        "ENABLE BCD=FALSE",
+        "ENABLE INTEGERS=FALSE",
+        "LIST SYNONYMS=NONE",
+        "ROWSET SIZE=20",
+        "BLOBS TO CACHE=6144",
+        "BLOB SIZE=8192",
+        "USER NAME=" + settings_.userName,
+        "PASSWORD=" + settings_.password,
+        "DEFAULT COMPANY=1",
+    };
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    // The toolkit's translation file lies next to the host program.
+    const QString folder = hostFolderOverride().isEmpty() ? hostProgramFolder() : hostFolderOverride();
+    const QString path = QDir(folder).filePath(QStringLiteral("traducaodevexpress.ini"));
+    if (!QFileInfo::exists(path))
+        return;
+    // The localizer is wired when the toolkit's reader lands; an unreadable
+    // file must not stop the library from loading.
+}
+
+void TDataModule_Library::Database1AfterConnect(dbaccess::Database& sender)
+{
+    dbaccess::Query q(sender.databaseName());
+    q.sql().setLines({"SET ROLE ORVEX_USER IDENTIFIED BY " + settings_.rolePassword});
+    q.execSql();
+    q.sql().setLines({"BEGIN ORVEX.SET_NLS_PARAMETERS; END;"});
+    q.execSql();
+    q.sql().setLines({"BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"});
+    double empresa = 1;
+    if (auto value = sender.paramValue("DEFAULT COMPANY")) {
+        // The module's decimal separator is the user's regional one.
+        bool ok = false;
+        double v = QLocale().toDouble(QString::fromStdString(*value).trimmed(), &ok);
+        if (ok)
+            empresa = v;
+    }
+    q.paramByName("empresa").setFloat(empresa);
+    q.execSql();
+}
+
+void TDataModule_Library::SetEmpresa(double codigo_empresa)
+{
+    dbaccess::Query q("Data_Base");
+    q.sql().setLines({"BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;"});
+    q.paramByName("empresa").setFloat(codigo_empresa);
+    q.execSql();
+}
+
+} // namespace session

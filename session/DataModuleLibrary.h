@@ -1,0 +1,54 @@
+#pragma once
+// The library data module: the module's one non-visual container of shared
+// resources — the connection "Data_Base", the language dispatcher, the
+// toolkit's localizer and the grid styles.
+
+#include "session/DeploymentSettings.h"
+
+#include "dbaccess/Database.h"
+#include "ui/LanguageDispatcher.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace session {
+
+class TDataModule_Library {
+public:
+    // Runs the creation step (DataModuleCreate). Touches no database.
+    explicit TDataModule_Library(DeploymentSettings settings = DeploymentSettings::load());
+    ~TDataModule_Library();
+    TDataModule_Library(const TDataModule_Library&) = delete;
+    TDataModule_Library& operator=(const TDataModule_Library&) = delete;
+
+    ui::LanguageDispatcher siLangDispatcher_Main;
+    dbaccess::Database Database1{"Data_Base"};
+
+    // Makes the company the session's current company.
+    void SetEmpresa(double codigo_empresa);
+
+    // The design-time parameter list: driver settings plus the deployment's
+    // server alias, user and password.
+    std::vector<std::string> designTimeParams() const;
+
+    // The toolkit's texts chosen at creation (empty when no file was found).
+    const QString& localizerLanguage() const { return localizerLanguage_; }
+
+    // Folder searched for the toolkit's translation file; tests point it elsewhere.
+    static void setHostProgramFolderForTests(const QString& folder);
+
+private:
+    void DataModuleCreate();
+    void Database1AfterConnect(dbaccess::Database& sender);
+
+    DeploymentSettings settings_;
+    QString localizerLanguage_;
+};
+
+// The module's instance; nullptr outside load..LibExit.
+extern TDataModule_Library* DataModule_Library;
+
+} // namespace session
