@@ -1,0 +1,193 @@
+#include "ui/TranslationTable.h"
+
+#include <QAction>
+#include <QFont>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+// The window-level sections whose first row addresses the window itself.
+bool firstRowIsWindow(Section s)
+{
+    return s == Section::Captions || s == Section::Hints || s == Section::Fonts ||
+           s == Section::CharSets;
+}
+
+// Name of the property a row changes, as the excluded list names properties.
+QString storedPropertyName(Section s)
+{
+    switch (s) {
+    case Section::Captions: return QStringLiteral("Caption");
+    case Section::Hints: return QStringLiteral("Hint");
+    case Section::Fonts: return QStringLiteral("Font");
+    case Section::CharSets: return QStringLiteral("Charset");
+    default: return {};
+    }
+}
+
+// The Qt property that shows a caption on this kind of object.
+QByteArray captionProperty(const QObject* target, bool isWindow)
+{
+    if (isWindow)
+        return "windowTitle";
+    if (qobject_cast<const QGroupBox*>(target) || qobject_cast<const QMenu*>(target))
+        return "title";
+    const QMetaObject* meta = target->metaObject();
+    if (meta->indexOfProperty("text") >= 0)
+        return "text";
+    if (meta->indexOfProperty("title") >= 0)
+        return "title";
+    if (auto* w = qobject_cast<const QWidget*>(target); w && w->isWindow())
+        return "windowTitle";
+    return {};
+}
+
+// A Qt property of target matched without regard to letter case.
+QByteArray findProperty(const QObject* target, const QString& name)
+{
+    const QMetaObject* meta = target->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
+            return p.name();
+    }
+    return {};
+}
+
+quint64 originalKey(Section s, std::size_t row)
+{
+    return (static_cast<quint64>(s) << 32) | static_cast<quint64>(row);
+}
+
+} // namespace
+
+QString windowClassName(const QObject* window)
+{
+    if (!window)
+        return {};
+    const QVariant stored = window->property("className");
+    if (stored.isValid() && !stored.toString().isEmpty())
+        return stored.toString();
+    const QString name = QString::fromLatin1(window->metaObject()->className());
+    const qsizetype pos = name.lastIndexOf(QStringLiteral("::"));
+    return pos < 0 ? name : name.mid(pos + 2);
+}
+
+TranslationTable::TranslationTable(QWidget* window, TranslationData data,
+                                   LanguageDispatcher* dispatcher, QStringList excludedProperties)
+    : QObject(window),
+      window_(window),
+      data_(std::move(data)),
+      excluded_(std::move(excludedProperties)),
+      dispatcher_(dispatcher)
+{
+    if (!dispatcher_)
+        return;
+    dispatcher_->link(this);
+    // The window's own texts are Portuguese; another active language is applied now.
+    if (dispatcher_->activeLanguage() != 1)
+        applyLanguage(dispatcher_->activeLanguage());
+}
+
+TranslationTable::~TranslationTable()
+{
+    if (dispatcher_)
+        dispatcher_->unlink(this);
+}
+
+QObject* TranslationTable::findControl(const QString& name) const
+{
+    if (name.isEmpty() || !window_)
+        return nullptr;
+    const auto children = window_->findChildren<QObject*>();
+    for (QObject* child : children)
+        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return child;
+    return nullptr;
+}
+
+void TranslationTable::applyRow(Section section, std::size_t row, QObject* target,
+                                const QString& property, const QString& text)
+{
+    if (!target || excluded_.contains(property, Qt::CaseInsensitive))
+        return;
+    const bool isWindow = target == window_;
+    QByteArray qtProperty;
+    switch (section) {
+    case Section::Captions: qtProperty = captionProperty(target, isWindow); break;
+    case Section::Hints: qtProperty = "toolTip"; break;
+    case Section::Fonts: qtProperty = "font"; break;
+    case Section::OtherStrings: qtProperty = findProperty(target, property); break;
+    default: return;  // character sets and the other sections are kept only
+    }
+    if (qtProperty.isEmpty())
+        return;
+
+    const quint64 key = originalKey(section, row);
+    const QVariant current = target->property(qtProperty.constData());
+    if (!current.isValid())
+        return;
+    if (text.isEmpty()) {
+        // Back to the window's own (Portuguese) value, if a language changed it.
+        const auto it = originals_.constFind(key);
+        if (it != originals_.constEnd())
+            target->setProperty(qtProperty.constData(), *it);
+        return;
+    }
+    if (!originals_.contains(key))
+        originals_.insert(key, current);
+    if (section == Section::Fonts) {
+        QFont font = current.value<QFont>();
+        font.setFamilies({text});
+        target->setProperty("font", font);
+    } else {
+        target->setProperty(qtProperty.constData(), text);
+    }
+}
+
+void TranslationTable::applyLanguage(int index)
+{
+    if (!LanguageDispatcher::isValidLanguage(index) || !window_)
+        return;
+    ++applications_;
+    shown_ = index;
+    const QString className = windowClassName(window_);
+    const auto column = static_cast<qsizetype>(index - 1);
+
+    for (const Section section : {Section::Captions, Section::Hints, Section::Fonts,
+                                  Section::CharSets, Section::OtherStrings}) {
+        const auto& rows = data_.rows(section);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const TranslationRow& row = rows[i];
+            const QString text = column < row.texts.size() ? row.texts.at(column) : QString();
+            if (section == Section::OtherStrings) {
+                // "Control.Property"; the control may be the window itself.
+                const qsizetype dot = row.key.lastIndexOf(u'.');
+                if (dot <= 0)
+                    continue;
+                const QString owner = row.key.left(dot);
+                QObject* target = owner.compare(className, Qt::CaseInsensitive) == 0
+                                      ? static_cast<QObject*>(window_)
+                                      : findControl(owner);
+                applyRow(section, i, target, row.key.mid(dot + 1), text);
+                continue;
+            }
+            QObject* target = nullptr;
+            if (i == 0 && firstRowIsWindow(section)) {
+                if (row.key.compare(className, Qt::CaseInsensitive) != 0)
+                    continue;
+                target = window_;
+            } else {
+                target = findControl(row.key);
+            }
+            applyRow(section, i, target, storedPropertyName(section), text);
+        }
+    }
+}
+
+} // namespace ui
