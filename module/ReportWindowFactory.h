@@ -1,0 +1,18 @@
+#pragma once
+// Creation of the EST024 report window and of the error hook, kept apart so
+// that the module boundary does not change as the windows grow.
+
+class QWidget;
+
+namespace module {
+
+// A new report window owned by `owner` (the application's hidden main window).
+QWidget* createReportWindow(QWidget* owner);
+
+// Shows the window modally; returns when the user has closed it.
+void showReportWindowModal(QWidget* window);
+
+// Points the application-wide exception hook at the error window.
+void installExceptionHook();
+
+} // namespace module
