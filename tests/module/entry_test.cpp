@@ -1,0 +1,157 @@
+#include "StandIn.h"
+
+#include "module/Entry.h"
+#include "module/ModuleApplication.h"
+#include "session/DataModuleLibrary.h"
+
+#include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The host's side: its connection with hand-over rows, and the module driven
+// through the same steps as the exports.
+class HostSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = testing_standin::openMemory("host");
+        ui::setDialogs(&dialogs);
+    }
+    void TearDown() override
+    {
+        module::libExit();
+        module::setLocalClockForTests({});
+        ui::setDialogs(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("F_RMovimentacaoPecasQuarteadas"))
+                delete w;
+    }
+    void handOver(std::initializer_list<std::pair<const char*, const char*>> rows)
+    {
+        int n = 1;
+        for (const auto& [name, value] : rows)
+            conn->execute("insert into orvex.orvex_session (name, c_value, n_value) values (:n, :v, :o)",
+                          {{"n", dbaccess::Value::fromText(std::string("*BDE*") + name)},
+                           {"v", value ? dbaccess::Value::fromText(value) : dbaccess::Value()},
+                           {"o", dbaccess::Value::fromFloat(n++)}});
+    }
+    int language() const { return session::DataModule_Library->siLangDispatcher_Main.activeLanguage(); }
+
+    std::unique_ptr<dbaccess::Connection> conn;
+    ui::ScriptedDialogs dialogs;
+};
+
+} // namespace
+
+TEST_F(HostSession, LanguageFromTheHandOver)
+{
+    struct Case {
+        const char* value;  // nullptr: no LANGUAGE row
+        int expected;
+    } cases[] = {{"3", 3}, {"2", 2}, {"abc", 1}, {"", 1}, {nullptr, 1}, {" 3 ", 3}, {"3.0", 1}};
+    for (const Case& c : cases) {
+        if (c.value)
+            handOver({{"LANGUAGE", c.value}});
+        module::dbSync(conn.get());
+        EXPECT_EQ(language(), c.expected) << (c.value ? c.value : "(missing)");
+    }
+}
+
+TEST_F(HostSession, DBSyncReplacesTheParameterListAndASecondOneEmptiesIt)
+{
+    handOver({{"LANGUAGE", "3"}, {"USER NAME", "ORVEX"}, {"DEFAULT COMPANY", "2"}});
+    module::dbSync(conn.get());
+    auto& db = session::DataModule_Library->Database1;
+    EXPECT_EQ(db.params(), (std::vector<std::string>{"LANGUAGE=3", "USER NAME=ORVEX", "DEFAULT COMPANY=2"}));
+    EXPECT_TRUE(db.isAttached());
+
+    dbaccess::Query open("Data_Base");
+    open.sql().setText("select * from dual");
+    open.open();
+    module::dbSync(conn.get());
+    EXPECT_TRUE(db.params().empty());
+    EXPECT_EQ(language(), 1);
+    EXPECT_FALSE(open.isActive());
+}
+
+TEST_F(HostSession, AFailedHandOverKeepsParametersLanguageAndRows)
+{
+    handOver({{"LANGUAGE", "2"}});
+    module::dbSync(conn.get());
+    handOver({{"LANGUAGE", "3"}});
+    conn->executeNative(R"(CREATE TRIGGER keep BEFORE DELETE ON "ORVEX.ORVEX_SESSION" BEGIN SELECT RAISE(ABORT, 'ORA-20001: bloqueado'); END;)");
+    EXPECT_THROW(module::dbSync(conn.get()), dbaccess::Error);
+    EXPECT_EQ(language(), 2);
+    EXPECT_EQ(session::DataModule_Library->Database1.params(), std::vector<std::string>{"LANGUAGE=2"});
+    EXPECT_TRUE(session::DataModule_Library->Database1.isAttached());
+    EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 1);
+}
+
+TEST(ClockCheck, ThreeHoursApartStillAgree)
+{
+    const dbaccess::DateTime local{46371.5};
+    const double second = 1.0 / 86400.0;
+    struct Case {
+        double serverMinusLocal;
+        bool agree;
+    } cases[] = {{0, true}, {0.125, true}, {-0.125, true}, {0.125 + second, false}, {-0.125 - second, false}, {10.0 / 24, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(module::clocksAgree(dbaccess::DateTime{local.days + c.serverMinusLocal}, local), c.agree) << c.serverMinusLocal;
+}
+
+TEST_F(HostSession, ModalUseRefusesTheWindowWhenClocksDiffer)
+{
+    module::dbSync(conn.get());
+    conn->setClockOffset(0.125 + 60.0 / 86400.0);
+    module::openReportWindow(true);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(module::latestReportWindow(), nullptr);  // freed unseen
+}
+
+TEST_F(HostSession, ModalUseOpensTheWindowWithinThreeHoursAndFreesItAfterwards)
+{
+    module::dbSync(conn.get());
+    conn->setClockOffset(0.125 - 60.0 / 86400.0);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->objectName() == QLatin1String("F_RMovimentacaoPecasQuarteadas");
+            w->close();
+        }
+    });
+    module::openReportWindow(true);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(module::latestReportWindow(), nullptr);
+}
+
+TEST_F(HostSession, NonModalUseNeverLooksAtTheClock)
+{
+    module::dbSync(conn.get());
+    conn->setClockOffset(10.0 / 24);
+    module::openReportWindow(false);
+    ASSERT_NE(module::latestReportWindow(), nullptr);
+    EXPECT_TRUE(module::latestReportWindow()->isVisible());
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(HostSession, LibExitFreesTheSingleInstancesOnce)
+{
+    module::dbSync(conn.get());
+    ASSERT_NE(session::DataModule_Library, nullptr);
+    module::libExit();
+    EXPECT_EQ(session::DataModule_Library, nullptr);
+    EXPECT_FALSE(module::ModuleApplication::instance().isLoaded());
+    module::libExit();  // finds every reference cleared
+    EXPECT_EQ(session::DataModule_Library, nullptr);
+}

@@ -1,0 +1,116 @@
+#include "StandIn.h"
+
+#include "session/CommonRoutines.h"
+#include "session/DataModuleLibrary.h"
+
+#include "dbaccess/Error.h"
+#include "suitedb/RolePassword.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+using namespace session;
+
+namespace {
+
+// A stand-in file whose role password is known, and settings for a login of
+// the module's own into it.
+class OwnLogin : public ::testing::Test {
+protected:
+    static constexpr const char* kRolePassword = "K7Q2M9X4TR8ZL3W6PN1VB5HC0YDJA";
+
+    void SetUp() override
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.path.c_str(), &raw), SQLITE_OK);
+        suitedb::storeRolePassword(raw, "ORVEX_USER", kRolePassword);
+        sqlite3_close(raw);
+        settings.serverAlias = "PLANT";
+        settings.userName = "orvex";
+        settings.password = "user-secret";
+    }
+
+    std::unique_ptr<TDataModule_Library> makeModule(const std::string& rolePassword)
+    {
+        DeploymentSettings s = settings;
+        s.rolePassword = rolePassword;
+        // The alias resolves through the settings' [Aliases] section.
+        QTemporaryDir& dir = file.dir;
+        const QString ini = dir.filePath(QStringLiteral("est024.ini"));
+        QFile f(ini);
+        f.open(QIODevice::WriteOnly);
+        f.write(("[Aliases]\nPLANT=sqlite:" + file.path + "\n").c_str());
+        f.close();
+        s.readFile(ini);
+        auto dm = std::make_unique<TDataModule_Library>(s);
+        DataModule_Library = dm.get();
+        return dm;
+    }
+
+    void TearDown() override { DataModule_Library = nullptr; }
+
+    testing_standin::StandInFile file;
+    DeploymentSettings settings;
+};
+
+} // namespace
+
+TEST_F(OwnLogin, AfterConnectEnablesTheRoleAndSetsTheDefaultCompany)
+{
+    auto dm = makeModule(kRolePassword);
+    auto params = dm->designTimeParams();
+    for (auto& p : params)
+        if (p.rfind("DEFAULT COMPANY=", 0) == 0)
+            p = "DEFAULT COMPANY=4";
+    dm->Database1.setParams(params);
+    EXPECT_EQ(EmpresaAtual(), 4);  // the first query logs in by itself
+    EXPECT_EQ(dm->Database1.connection().user(), "ORVEX");
+}
+
+TEST_F(OwnLogin, MissingOrNonNumericDefaultCompanyGivesCompanyOne)
+{
+    for (const char* line : {"DEFAULT COMPANY=abc", "OTHER=1"}) {
+        auto dm = makeModule(kRolePassword);
+        auto params = dm->designTimeParams();
+        std::erase_if(params, [](const std::string& p) { return p.rfind("DEFAULT COMPANY=", 0) == 0; });
+        params.push_back(line);
+        dm->Database1.setParams(params);
+        EXPECT_EQ(EmpresaAtual(), 1) << line;
+    }
+}
+
+TEST_F(OwnLogin, WrongRolePasswordStopsTheSequenceAndNeverShowsThePassword)
+{
+    auto dm = makeModule("WRONG-PASSWORD-123");
+    try {
+        EmpresaAtual();
+        FAIL() << "the login should have failed";
+    } catch (const dbaccess::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("ORA-01979"), std::string::npos);
+        EXPECT_EQ(std::string(e.describe()).find("WRONG-PASSWORD-123"), std::string::npos);
+        EXPECT_EQ(std::string(e.describe()).find(kRolePassword), std::string::npos);
+    }
+    // The connection stays open; the company was never set.
+    EXPECT_TRUE(dm->Database1.isConnected());
+    EXPECT_EQ(EmpresaAtual(), 0);
+}
+
+TEST(DataModule, DesignTimeParametersCarryTheSettingsNotBuiltInCredentials)
+{
+    DeploymentSettings s;
+    s.serverAlias = "ALIAS";
+    s.userName = "U";
+    s.password = "P";
+    TDataModule_Library dm(s);
+    const auto& p = dm.Database1.params();
+    EXPECT_EQ(p.front(), "SERVER NAME=ALIAS");
+    EXPECT_EQ(dm.Database1.paramValue("USER NAME"), "U");
+    EXPECT_EQ(dm.Database1.paramValue("PASSWORD"), "P");
+    EXPECT_EQ(dm.Database1.paramValue("DEFAULT COMPANY"), "1");
+    EXPECT_EQ(dm.Database1.paramValue("SQLPASSTHRU MODE"), "SHARED AUTOCOMMIT");
+    EXPECT_FALSE(dm.Database1.isConnected());
+    EXPECT_EQ(dm.siLangDispatcher_Main.activeLanguage(), 1);
+}
