@@ -44,9 +44,10 @@ TEST(Exports, TheHostProgramDrivesTheRealLibrary)
                {QStringLiteral("--db"), QString::fromStdString(file.path), QStringLiteral("--language"), QStringLiteral("3"),
                 QStringLiteral("--non-modal"), QStringLiteral("--auto-close-ms"), QStringLiteral("200")});
     ASSERT_TRUE(host.waitForFinished(60000));
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    const QByteArray errors = host.readAllStandardError();
+    EXPECT_EQ(host.exitCode(), 0) << errors.toStdString();
     // The module took the hand-over rows over the host's connection.
     auto conn = file.open();
     EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
-    EXPECT_EQ(host.readAllStandardError().indexOf("Need call dxFinalize"), -1);
+    EXPECT_EQ(errors.indexOf("Need call dxFinalize"), -1);
 }
