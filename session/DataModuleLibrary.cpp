@@ -4,7 +4,6 @@
 #include "ui/Dialogs.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 namespace session {
@@ -78,10 +77,13 @@ void TDataModule_Library::DataModuleCreate()
     // The toolkit's translation file lies next to the host program.
     const QString folder = hostFolderOverride().isEmpty() ? hostProgramFolder() : hostFolderOverride();
     const QString path = QDir(folder).filePath(QStringLiteral("traducaodevexpress.ini"));
-    if (!QFileInfo::exists(path))
-        return;
-    // The localizer is wired when the toolkit's reader lands; an unreadable
-    // file must not stop the library from loading.
+    try {
+        cxLocalizer.loadFile(path);  // no file: the toolkit keeps its built-in texts
+    } catch (const std::exception& e) {
+        // At load no exception hook is set yet: a plain message box, and the
+        // library loads as usual with the localizer inactive.
+        ui::showMessage(QString::fromUtf8(e.what()), QString(), ui::MessageIcon::Error);
+    }
 }
 
 void TDataModule_Library::Database1AfterConnect(dbaccess::Database& sender)

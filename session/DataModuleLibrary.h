@@ -7,6 +7,7 @@
 
 #include "dbaccess/Database.h"
 #include "ui/LanguageDispatcher.h"
+#include "ui/ToolkitTranslations.h"
 
 #include <QString>
 
@@ -26,6 +27,7 @@ public:
 
     ui::LanguageDispatcher siLangDispatcher_Main;
     dbaccess::Database Database1{"Data_Base"};
+    ui::ToolkitLocalizer cxLocalizer;
 
     // Makes the company the session's current company.
     void SetEmpresa(double codigo_empresa);
@@ -34,8 +36,6 @@ public:
     // server alias, user and password.
     std::vector<std::string> designTimeParams() const;
 
-    // The toolkit's texts chosen at creation (empty when no file was found).
-    const QString& localizerLanguage() const { return localizerLanguage_; }
 
     // Folder searched for the toolkit's translation file; tests point it elsewhere.
     static void setHostProgramFolderForTests(const QString& folder);
@@ -45,7 +45,6 @@ private:
     void Database1AfterConnect(dbaccess::Database& sender);
 
     DeploymentSettings settings_;
-    QString localizerLanguage_;
 };
 
 // The module's instance; nullptr outside load..LibExit.

@@ -5,6 +5,7 @@
 
 #include "dbaccess/Error.h"
 #include "suitedb/RolePassword.h"
+#include "ui/Dialogs.h"
 
 #include <QFile>
 
@@ -113,4 +114,34 @@ TEST(DataModule, DesignTimeParametersCarryTheSettingsNotBuiltInCredentials)
     EXPECT_EQ(dm.Database1.paramValue("SQLPASSTHRU MODE"), "SHARED AUTOCOMMIT");
     EXPECT_FALSE(dm.Database1.isConnected());
     EXPECT_EQ(dm.siLangDispatcher_Main.activeLanguage(), 1);
+}
+
+TEST(DataModule, ToolkitTranslationFileNextToTheHostProgram)
+{
+    QTemporaryDir dir;
+    TDataModule_Library::setHostProgramFolderForTests(dir.path());
+    {
+        TDataModule_Library none{DeploymentSettings{}};
+        EXPECT_FALSE(none.cxLocalizer.isActive());  // no file: built-in texts
+    }
+    QFile f(dir.filePath(QStringLiteral("traducaodevexpress.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Portuguese]\nOK=Certo\n");
+    f.close();
+    {
+        TDataModule_Library one{DeploymentSettings{}};
+        EXPECT_TRUE(one.cxLocalizer.isActive());  // a single language is the one used
+        EXPECT_EQ(one.cxLocalizer.languageName(), QStringLiteral("Portuguese"));
+    }
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xff\xfe not text");
+    f.close();
+    ui::ScriptedDialogs dialogs;
+    ui::ScopedDialogs seam(dialogs);
+    {
+        TDataModule_Library broken{DeploymentSettings{}};  // still loads
+        EXPECT_FALSE(broken.cxLocalizer.isActive());
+    }
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    TDataModule_Library::setHostProgramFolderForTests({});
 }
