@@ -1,0 +1,95 @@
+#include "reports/quarters/DataSets.h"
+
+#include "dbaccess/Error.h"
+
+#include <QFile>
+
+namespace quarters {
+
+std::vector<std::string> statementLines(const std::string& name)
+{
+    QFile file(QStringLiteral(":/quarters/sql/") + QString::fromStdString(name) + QStringLiteral(".sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw dbaccess::Error("The statement " + name + " is not part of the module");
+    const QByteArray bytes = file.readAll();
+    std::vector<std::string> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        lines.emplace_back(bytes.constData() + start, static_cast<std::size_t>(end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+DataSets::DataSets(const std::string& databaseName)
+    : Q_Relatorio(databaseName), Q_Resumo(databaseName), Q_RecepcaoCompra(databaseName), Q_ResumoRecepcaoCompra(databaseName)
+{
+    Q_Relatorio.sql().setLines(statementLines("Q_Relatorio"));
+    Q_Resumo.sql().setLines(statementLines("Q_Resumo"));
+    Q_RecepcaoCompra.sql().setLines(statementLines("Q_RecepcaoCompra"));
+    Q_ResumoRecepcaoCompra.sql().setLines(statementLines("Q_ResumoRecepcaoCompra"));
+}
+
+double DataSets::currentCompany() const
+{
+    if (!Q_Relatorio.isActive() || Q_Relatorio.isEmpty())
+        return 0;
+    const dbaccess::Field f = Q_Relatorio.fieldByName("Codigo_empresa");
+    return f.isNull() ? 0 : static_cast<double>(f.asInteger());
+}
+
+void DataSets::openRequest(const RequestFilters& f)
+{
+    const dbaccess::DateTime base = dbaccess::dateOnly(f.dataBase);
+    const dbaccess::DateTime consumo = dbaccess::dateOnly(f.dataBaseConsumo);
+    const dbaccess::DateTime inicial = dbaccess::dateOnly(f.dataInicial);
+    const dbaccess::DateTime final_ = dbaccess::dateOnly(f.dataFinal);
+
+    Q_Relatorio.close();
+    Q_Relatorio.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
+    Q_Relatorio.paramByName("DATA_BASE").setDateTime(base);
+    Q_Relatorio.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
+    Q_Relatorio.paramByName("DATA_INICIAL").setDateTime(inicial);
+    Q_Relatorio.paramByName("DATA_FINAL").setDateTime(final_);
+    Q_Relatorio.paramByName("quebraEmpresa").setFloat(f.quebraEmpresa ? 1 : 0);
+    Q_Relatorio.open();
+
+    Q_Resumo.close();
+    Q_Resumo.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
+    Q_Resumo.paramByName("DATA_BASE").setDateTime(base);
+    Q_Resumo.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
+    Q_Resumo.paramByName("DATA_INICIAL").setDateTime(inicial);
+    Q_Resumo.paramByName("DATA_FINAL").setDateTime(final_);
+    Q_Resumo.open();
+
+    Q_ResumoRecepcaoCompra.close();
+    Q_ResumoRecepcaoCompra.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
+    Q_ResumoRecepcaoCompra.paramByName("DATA_INICIAL").setDateTime(inicial);
+    Q_ResumoRecepcaoCompra.paramByName("DATA_FINAL").setDateTime(final_);
+    // Read right after the main data set was opened: its first row.
+    Q_ResumoRecepcaoCompra.paramByName("CODIGO_EMPRESA").setFloat(currentCompany());
+    Q_ResumoRecepcaoCompra.open();
+}
+
+void DataSets::closeSummaries()
+{
+    Q_Resumo.close();
+    Q_ResumoRecepcaoCompra.close();
+}
+
+bool DataSets::openPurchasesOfDay(dbaccess::DateTime day, double codigoEmpresa, dbaccess::DateTime dataBaseConsumo)
+{
+    Q_RecepcaoCompra.close();
+    Q_RecepcaoCompra.paramByName("data_inicial").setDateTime(day);
+    Q_RecepcaoCompra.paramByName("data_final").setDateTime(day);
+    Q_RecepcaoCompra.paramByName("codigo_empresa").setFloat(codigoEmpresa);
+    Q_RecepcaoCompra.paramByName("data_base_consumo").setDateTime(dataBaseConsumo);
+    Q_RecepcaoCompra.prepare();
+    Q_RecepcaoCompra.open();
+    return !Q_RecepcaoCompra.isEmpty();
+}
+
+} // namespace quarters
