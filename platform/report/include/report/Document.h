@@ -1,0 +1,82 @@
+#pragma once
+// A produced report: device-independent pages of drawing commands in
+// millimetres from the top-left corner of the sheet. One production feeds
+// every device: the page viewer, the printer and the PDF file all call
+// paintPage.
+
+#include "report/Definition.h"
+
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+namespace report {
+
+// Text on one line, placed at the top of rect and aligned in it horizontally;
+// it is not clipped (a number wider than its column runs over to the left
+// when right-aligned, as on the designed page).
+struct TextCommand {
+    QRectF rect;  // mm
+    QString text;
+    int font = 0;  // index into Document::fonts
+    QColor color;
+    Align align = Align::Left;
+};
+
+struct LineCommand {
+    QLineF line;    // mm
+    double weight;  // pt
+    QColor color;
+};
+
+// A rectangle; an invalid outline or fill draws nothing for that part.
+struct RectCommand {
+    QRectF rect;  // mm
+    QColor outline;
+    QColor fill;
+    double weight;  // pt
+};
+
+struct ImageCommand {
+    QRectF rect;  // mm, already fitted to the picture's proportions
+    QImage image;
+};
+
+using Command = std::variant<TextCommand, LineCommand, RectCommand, ImageCommand>;
+
+struct Page {
+    std::vector<Command> commands;  // in drawing order
+};
+
+class Document {
+public:
+    QSizeF paperSize;  // mm, as the page lies (landscape: wider than high)
+    Orientation orientation = Orientation::Portrait;
+    QPageSize::PageSizeId paper = QPageSize::A4;
+    QString documentName;
+    // Shared by every page's text; indexes are TextCommand::font.
+    std::vector<Font> fonts;
+    std::vector<Page> pages;
+
+    int pageCount() const { return static_cast<int>(pages.size()); }
+    // The index of a font in the table, added when new.
+    int fontIndex(const Font& font);
+    // The font for drawing and measuring (Arial is drawn as its
+    // metric-compatible substitute, see Fonts.h).
+    QFont qfont(int index) const;
+
+    // Draws page `page` (0-based) with the sheet's top-left corner at the
+    // painter's origin, mapping millimetres to the device's resolution. A
+    // caller that wants another size paints on a device of another resolution.
+    void paintPage(int page, QPainter& painter) const;
+    // The sheet's size in the painter device's pixels.
+    QSizeF pagePixelSize(const QPaintDevice& device) const;
+};
+
+} // namespace report
