@@ -1,0 +1,247 @@
+#include "forms/NumEdit.h"
+
+#include "ui/Dialogs.h"
+#include "ui/Guard.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+QChar ds()
+{
+    return numedit::decimalSeparator();
+}
+
+} // namespace
+
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
+{
+    QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValue(0);
+}
+
+void TNumEdit::setDecimals(int decimals)
+{
+    const double current = value();
+    decimals_ = std::clamp(decimals, 0, 255);
+    setValue(current);
+}
+
+void TNumEdit::setShowSeparator(bool on)
+{
+    showSeparator_ = on;
+    update();
+}
+
+double TNumEdit::value() const
+{
+    return numedit::textToNumber(text(), ds());
+}
+
+void TNumEdit::setValue(double value)
+{
+    setText(numedit::formatFixed(value, decimals_, ds()));
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+void TNumEdit::setAlignment(Qt::Alignment alignment)
+{
+    QLineEdit::setAlignment(alignment);
+    if (hasFocus())
+        selectAll();
+    update();
+}
+
+bool TNumEdit::valueInRange() const
+{
+    if (minValue_ == 0 && maxValue_ == 0)
+        return true;
+    const double v = value();
+    return minValue_ <= v && v <= maxValue_;
+}
+
+QString TNumEdit::paintedText() const
+{
+    const double v = value();
+    return showSeparator_ ? numedit::formatGrouped(v, decimals_, ds(), numedit::thousandsSeparator())
+                          : numedit::formatFixed(v, decimals_, ds());
+}
+
+QChar TNumEdit::typedCharacter(const QKeyEvent* event) const
+{
+    // The keys that produce a character in an edit; the others (arrows,
+    // Home, End, Delete, function keys) keep the edit's own handling.
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & Qt::AltModifier)
+        return {};
+    switch (event->key()) {
+    case Qt::Key_Backspace: return numedit::kBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QChar(u'\r');
+    case Qt::Key_Escape: return QChar(u'\x1b');
+    case Qt::Key_Delete: return {};
+    default: break;
+    }
+    if (mods & Qt::ControlModifier) {
+        const int key = event->key();
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            return QChar(static_cast<char16_t>(key - Qt::Key_A + 1));
+        return {};
+    }
+    const QString text = event->text();
+    if (text.isEmpty())
+        return {};
+    const QChar c = text.at(0);
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+        return {};
+    return c;
+}
+
+bool TNumEdit::fitsWidth(const QString& candidate) const
+{
+    // The edit does not scroll: what does not fit its visible width is not typed.
+    if (!isVisible())
+        return true;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    // 2 px: the edit's own margin on each side of its text.
+    return fontMetrics().horizontalAdvance(candidate) <= contents.width() - 4;
+}
+
+void TNumEdit::keyPressEvent(QKeyEvent* event)
+{
+    QChar key = typedCharacter(event);
+    if (key.isNull()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    ui::runGuarded([&] {
+        if (OnKeyPress) {
+            OnKeyPress(*this, key);
+            if (key.isNull())
+                return;
+        }
+        const numedit::EditState before{text(), hasSelectedText() ? selectionStart() : cursorPosition(),
+                                        static_cast<int>(selectedText().size())};
+        const numedit::KeyResult r = numedit::pressKey(before, key, decimals_, ds());
+        if (r.beep) {
+            ui::beep();
+            return;
+        }
+        if (r.clipboard.isNull() && r.state.text.size() > before.text.size() &&
+            !fitsWidth(r.state.text))
+            return;
+        if (r.state.text != text())
+            setText(r.state.text);
+        if (r.state.selLength > 0)
+            setSelection(r.state.selStart, r.state.selLength);
+        else
+            setCursorPosition(r.state.selStart);
+        if (r.clipboard == numedit::kCopy)
+            copy();
+        else if (r.clipboard == numedit::kPaste)
+            paste();
+        else if (r.clipboard == numedit::kCut)
+            cut();
+    });
+}
+
+void TNumEdit::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    if (returningFocus_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
+        // Back from another window or a menu, or put back by the range check:
+        // the user never left the control.
+        QLineEdit::focusInEvent(event);
+        if (returningFocus_)
+            selectAll();
+        return;
+    }
+    const QString fixed = numedit::formatFixed(value(), decimals_, ds());
+    if (fixed != text())
+        setText(fixed);
+    QLineEdit::focusInEvent(event);
+    if (OnEnter)
+        ui::runGuarded([&] { OnEnter(*this); });
+    selectAll();
+    selectAllOnClick_ = reason == Qt::MouseFocusReason;
+}
+
+void TNumEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // Qt gives the focus before the press arrives: the press that brought the
+    // focus selects all, later ones only place the caret.
+    if (selectAllOnClick_) {
+        selectAllOnClick_ = false;
+        selectAll();
+    }
+}
+
+void TNumEdit::focusOutEvent(QFocusEvent* event)
+{
+    selectAllOnClick_ = false;
+    const Qt::FocusReason reason = event->reason();
+    if (returningFocus_ || reason == Qt::ActiveWindowFocusReason ||
+        reason == Qt::PopupFocusReason || !isVisible() || !window()->isVisible()) {
+        QLineEdit::focusOutEvent(event);
+        return;
+    }
+    if (valueInRange()) {
+        QLineEdit::focusOutEvent(event);
+        update();
+        if (OnExit)
+            ui::runGuarded([&] { OnExit(*this); });
+        return;
+    }
+    ui::runGuarded([&] {
+        if (OnOutOfRange)
+            OnOutOfRange(*this);
+        else
+            ui::beep();
+    });
+    returningFocus_ = true;
+    setFocus(Qt::OtherFocusReason);
+    returningFocus_ = false;
+    selectAll();
+}
+
+void TNumEdit::paintEvent(QPaintEvent* event)
+{
+    if (hasFocus()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    // 2 px: the edit's own horizontal margin, so that the painted value stands
+    // where the edited text stood.
+    const QRect area = style()
+                           ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                           .marginsRemoved(textMargins())
+                           .adjusted(2, 0, -2, 0);
+    painter.setClipRect(area);
+    painter.setFont(font());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::Text));
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    painter.drawText(area, static_cast<int>(horizontal | Qt::AlignVCenter), paintedText());
+}
+
+} // namespace forms
