@@ -7,6 +7,8 @@
 #include <QMetaProperty>
 #include <QWidget>
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -111,43 +113,22 @@ QObject* TranslationTable::findControl(const QString& name) const
     return nullptr;
 }
 
-void TranslationTable::applyRow(Section section, std::size_t row, QObject* target,
-                                const QString& property, const QString& text)
+QByteArray TranslationTable::qtPropertyFor(Section section, QObject* target,
+                                         const QString& property) const
 {
     if (!target || excluded_.contains(property, Qt::CaseInsensitive))
-        return;
-    const bool isWindow = target == window_;
+        return {};
     QByteArray qtProperty;
     switch (section) {
-    case Section::Captions: qtProperty = captionProperty(target, isWindow); break;
+    case Section::Captions: qtProperty = captionProperty(target, target == window_); break;
     case Section::Hints: qtProperty = "toolTip"; break;
     case Section::Fonts: qtProperty = "font"; break;
     case Section::OtherStrings: qtProperty = findProperty(target, property); break;
-    default: return;  // character sets and the other sections are kept only
+    default: return {};  // character sets and the other sections are kept only
     }
-    if (qtProperty.isEmpty())
-        return;
-
-    const quint64 key = originalKey(section, row);
-    const QVariant current = target->property(qtProperty.constData());
-    if (!current.isValid())
-        return;
-    if (text.isEmpty()) {
-        // Back to the window's own (Portuguese) value, if a language changed it.
-        const auto it = originals_.constFind(key);
-        if (it != originals_.constEnd())
-            target->setProperty(qtProperty.constData(), *it);
-        return;
-    }
-    if (!originals_.contains(key))
-        originals_.insert(key, current);
-    if (section == Section::Fonts) {
-        QFont font = current.value<QFont>();
-        font.setFamilies({text});
-        target->setProperty("font", font);
-    } else {
-        target->setProperty(qtProperty.constData(), text);
-    }
+    if (qtProperty.isEmpty() || !target->property(qtProperty.constData()).isValid())
+        return {};
+    return qtProperty;
 }
 
 void TranslationTable::applyLanguage(int index)
@@ -159,33 +140,63 @@ void TranslationTable::applyLanguage(int index)
     const QString className = windowClassName(window_);
     const auto column = static_cast<qsizetype>(index - 1);
 
+    struct Change {
+        quint64 key;
+        QObject* target;
+        QByteArray property;
+        QString text;
+        bool font;
+    };
+    std::vector<Change> changes;
     for (const Section section : {Section::Captions, Section::Hints, Section::Fonts,
                                   Section::CharSets, Section::OtherStrings}) {
         const auto& rows = data_.rows(section);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const TranslationRow& row = rows[i];
-            const QString text = column < row.texts.size() ? row.texts.at(column) : QString();
+            QObject* target = nullptr;
+            QString property = storedPropertyName(section);
             if (section == Section::OtherStrings) {
                 // "Control.Property"; the control may be the window itself.
                 const qsizetype dot = row.key.lastIndexOf(u'.');
                 if (dot <= 0)
                     continue;
                 const QString owner = row.key.left(dot);
-                QObject* target = owner.compare(className, Qt::CaseInsensitive) == 0
-                                      ? static_cast<QObject*>(window_)
-                                      : findControl(owner);
-                applyRow(section, i, target, row.key.mid(dot + 1), text);
-                continue;
-            }
-            QObject* target = nullptr;
-            if (i == 0 && firstRowIsWindow(section)) {
+                target = owner.compare(className, Qt::CaseInsensitive) == 0
+                             ? static_cast<QObject*>(window_)
+                             : findControl(owner);
+                property = row.key.mid(dot + 1);
+            } else if (i == 0 && firstRowIsWindow(section)) {
                 if (row.key.compare(className, Qt::CaseInsensitive) != 0)
                     continue;
                 target = window_;
             } else {
                 target = findControl(row.key);
             }
-            applyRow(section, i, target, storedPropertyName(section), text);
+            const QByteArray qtProperty = qtPropertyFor(section, target, property);
+            if (qtProperty.isEmpty())
+                continue;
+            changes.push_back({originalKey(section, i), target, qtProperty,
+                               column < row.texts.size() ? row.texts.at(column) : QString(),
+                               section == Section::Fonts});
+        }
+    }
+
+    // The window's own values are taken before anything changes: a control's
+    // font, for one, follows the window's until it is set.
+    for (const Change& c : changes)
+        if (!originals_.contains(c.key))
+            originals_.insert(c.key, c.target->property(c.property.constData()));
+
+    for (const Change& c : changes) {
+        if (c.text.isEmpty()) {
+            // Back to the window's own (Portuguese) value.
+            c.target->setProperty(c.property.constData(), originals_.value(c.key));
+        } else if (c.font) {
+            QFont font = c.target->property("font").value<QFont>();
+            font.setFamily(c.text);
+            c.target->setProperty("font", font);
+        } else {
+            c.target->setProperty(c.property.constData(), c.text);
         }
     }
 }

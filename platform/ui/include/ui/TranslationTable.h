@@ -54,8 +54,8 @@ public:
     int applications() const { return applications_; }
 
 private:
-    void applyRow(Section section, std::size_t row, QObject* target, const QString& property,
-                  const QString& text);
+    // The Qt property a row sets on target, or empty when it sets none.
+    QByteArray qtPropertyFor(Section section, QObject* target, const QString& property) const;
     QObject* findControl(const QString& name) const;
 
     QWidget* window_;
