@@ -11,7 +11,7 @@ packages=(
   libxlsxwriter-dev
   unixodbc unixodbc-dev libsqliteodbc
   fonts-liberation fonts-liberation2
-  poppler-utils xvfb xauth
+  poppler-utils xvfb xauth unzip
   clang libclang-rt-14-dev
   python3
 )
