@@ -303,6 +303,8 @@ private:
             // Counted here, once, wherever the detail line lands.
             const auto& row = run.data.rows[static_cast<std::size_t>(r)];
             for (Accumulator& acc : run.sums) {
+                if (acc.field < 0)
+                    continue;
                 const QVariant& v = row[static_cast<std::size_t>(acc.field)];
                 if (!v.isNull())
                     acc.sum += v.toDouble();
@@ -545,6 +547,8 @@ private:
         const QFontMetricsF metrics(qf, &measureDevice_);
         MemoLayout out;
         out.lineHeight = metrics.lineSpacing() * kMmPerMeasurePixel;
+        if (text.isEmpty())  // no text, no lines: the band keeps its designed height
+            return out;
         const double widthPx = widthMm / kMmPerMeasurePixel;
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
