@@ -29,7 +29,9 @@ public:
     // Every character key of the window reaches this before the focused
     // control; clearing key swallows it. The base applies the Enter rule.
     virtual void FormKeyPress(QChar& key);
-    void B_SairClick();
+    // Closes the window. A derived window may put another action on B_Sair
+    // by overriding it; Esc and the context menu then run that action.
+    virtual void B_SairClick();
     // Clicks B_Sair, so that whatever a derived window bound to it runs.
     void Sair1Click();
 

@@ -1,0 +1,216 @@
+// The numeric edit as a user meets it: keys, entering, clicking, leaving with
+// the range check, and the value it paints without the focus.
+
+#include "forms/NumEdit.h"
+#include "ui/Dialogs.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NumEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previousLocale = QLocale();
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        auto* layout = new QVBoxLayout(&window);
+        edit = new forms::TNumEdit(&window);
+        edit->setObjectName(QStringLiteral("edtValor"));
+        other = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.resize(200, 80);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        other->setFocus(Qt::OtherFocusReason);
+    }
+    void TearDown() override { QLocale::setDefault(previousLocale); }
+
+    void enter() { edit->setFocus(Qt::TabFocusReason); }
+    void leave() { QTest::keyClick(edit, Qt::Key_Tab); }
+    void type(const char* keys) { QTest::keyClicks(edit, QString::fromLatin1(keys)); }
+
+    QLocale previousLocale;
+    ui::ScriptedDialogs seam;
+    ui::ScopedDialogs installed{seam};
+    QWidget window;
+    forms::TNumEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+};
+
+TEST_F(NumEditTest, StartsAsTheDefaultsSay)
+{
+    EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(edit->decimals(), 2);
+    EXPECT_TRUE(edit->showSeparator());
+    EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(edit->value(), 0.0);
+}
+
+TEST_F(NumEditTest, TypedKeysFollowTheRulesAndRejectedOnesBeep)
+{
+    enter();
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("0,00")) << "entering selects all";
+    type("12.3");
+    EXPECT_EQ(edit->text(), QStringLiteral("12,3"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_A);
+    EXPECT_EQ(seam.beeps(), 2);
+    EXPECT_EQ(edit->text(), QStringLiteral("12,3"));
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Minus);
+    EXPECT_EQ(edit->text(), QStringLiteral("-12,3"));
+    EXPECT_DOUBLE_EQ(edit->value(), -12.3);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // caret at 1, after the minus
+    EXPECT_EQ(edit->text(), QStringLiteral("12,3"));
+}
+
+TEST_F(NumEditTest, MinusOverTheSelectedTextThenADigit)
+{
+    edit->setValue(10);
+    enter();
+    type("-5");
+    EXPECT_EQ(edit->text(), QStringLiteral("-5"));
+    EXPECT_EQ(edit->value(), -5.0);
+}
+
+TEST_F(NumEditTest, LeavingKeepsTheTypedTextAndReenteringRewritesIt)
+{
+    enter();
+    type("12,3");
+    leave();
+    EXPECT_TRUE(other->hasFocus());
+    EXPECT_EQ(edit->text(), QStringLiteral("12,3"));
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("12,30"));
+    enter();
+    EXPECT_EQ(edit->text(), QStringLiteral("12,30"));
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("12,30"));
+}
+
+struct RangeCase {
+    double min, max, value;
+    bool passes;
+};
+
+class NumEditRange : public NumEditTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(NumEditRange, OutOfRangeKeepsTheFocusAndSkipsOnExit)
+{
+    const RangeCase& c = GetParam();
+    edit->setMinValue(c.min);
+    edit->setMaxValue(c.max);
+    int outOfRange = 0, exits = 0, enters = 0;
+    edit->OnOutOfRange = [&](forms::TNumEdit& sender) {
+        EXPECT_EQ(&sender, edit);
+        ++outOfRange;
+    };
+    edit->OnExit = [&](forms::TNumEdit&) { ++exits; };
+    edit->OnEnter = [&](forms::TNumEdit&) { ++enters; };
+    enter();
+    edit->setValue(c.value);
+    leave();
+    EXPECT_EQ(edit->hasFocus(), !c.passes);
+    EXPECT_EQ(outOfRange, c.passes ? 0 : 1);
+    EXPECT_EQ(exits, c.passes ? 1 : 0);
+    EXPECT_EQ(enters, 1) << "the focus put back is no new entry";
+    if (!c.passes) {
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
+    EXPECT_EQ(seam.beeps(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, NumEditRange,
+                         ::testing::Values(RangeCase{1, 10, 11, false}, RangeCase{1, 10, 10, true},
+                                           RangeCase{1, 10, 0.99, false},
+                                           RangeCase{0, 0, -1e9, true},  // no range
+                                           RangeCase{5, 0, 5, false},    // nothing passes
+                                           RangeCase{5, 0, 0, false}));
+
+TEST_F(NumEditTest, OutOfRangeWithoutHandlerBeeps)
+{
+    edit->setMinValue(1);
+    edit->setMaxValue(10);
+    enter();
+    edit->setValue(11);
+    leave();
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(seam.beeps(), 1);
+    type("5");  // the selected text is retyped
+    EXPECT_EQ(edit->text(), QStringLiteral("5"));
+    leave();
+    EXPECT_TRUE(other->hasFocus());
+}
+
+TEST_F(NumEditTest, TheClickThatBringsTheFocusSelectsAllLaterOnesPlaceTheCaret)
+{
+    edit->setValue(1234.5);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("1234,50"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 10, edit->height() / 2));
+    EXPECT_FALSE(edit->hasSelectedText());
+}
+
+TEST_F(NumEditTest, PaintsTheFormattedValueWithoutTheFocus)
+{
+    edit->setValue(1234.5);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,50"));
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1.234,50"));
+    edit->setShowSeparator(false);
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1234,50"));
+    edit->setShowSeparator(true);
+    edit->setDecimals(0);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234"));
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1.234"));
+
+    // What is on screen differs from the edited text only by the separator:
+    // the unfocused picture is that of a plain edit showing "1.234".
+    QLineEdit plain(&window);
+    plain.setText(QStringLiteral("1.234"));
+    plain.setAlignment(edit->alignment());
+    plain.setGeometry(edit->geometry());
+    plain.show();
+    EXPECT_FALSE(edit->hasFocus());
+    const QImage shown = edit->grab().toImage();
+    const QImage expected = plain.grab().toImage();
+    const QImage edited = [&] {
+        QLineEdit raw(&window);
+        raw.setText(QStringLiteral("1234"));
+        raw.setAlignment(edit->alignment());
+        raw.setGeometry(edit->geometry());
+        raw.show();
+        return raw.grab().toImage();
+    }();
+    EXPECT_NE(shown, edited);
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(NumEditTest, ChangingAlignmentOrValueWhileFocusedSelectsAll)
+{
+    enter();
+    QTest::keyClick(edit, Qt::Key_End);
+    edit->setAlignment(Qt::AlignCenter);
+    EXPECT_EQ(edit->selectedText(), edit->text());
+    QTest::keyClick(edit, Qt::Key_End);
+    edit->setValue(7);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("7,00"));
+}
+
+TEST_F(NumEditTest, EnglishSeparators)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    edit->setValue(0);
+    enter();
+    type("1234,5");
+    EXPECT_EQ(edit->text(), QStringLiteral("1234.5"));
+    leave();
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1,234.50"));
+}
+
+} // namespace
