@@ -615,11 +615,13 @@ private:
             if (banda == 1 && a.reverseSide1) {
                 // Quartered, reversed a little later, and quartered again.
                 const Instant reversed = when.plusSeconds(random_.between(minutes(10), minutes(90)));
-                quarter(a, registro, carcass, banda, day, weight, when, reversed);
-                when = reversed.plusSeconds(random_.between(minutes(30), hours(3)));
-                if (!(when < end_)) {
-                    allSides = false;
-                    continue;
+                if (reversed < end_) {
+                    quarter(a, registro, carcass, banda, day, weight, when, reversed);
+                    when = reversed.plusSeconds(random_.between(minutes(30), hours(3)));
+                    if (!(when < end_)) {
+                        allSides = false;
+                        continue;
+                    }
                 }
             }
             quarter(a, registro, carcass, banda, day, weight, when, std::nullopt);
@@ -721,7 +723,8 @@ private:
                 fate = Fate::Debone;
                 leaves = Instant{lot.produced.day + random_.between(1, 3), random_.between(hours(6), hours(16))};
             }
-            if (fate != Fate::Stock && !(leaves < end_))
+            // Deboning weighs for up to a quarter of an hour.
+            if (fate != Fate::Stock && !(leaves.plusSeconds(minutes(15)) < end_))
                 fate = Fate::Stock;  // still in stock when the period ends
         }
 
