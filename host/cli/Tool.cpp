@@ -34,6 +34,7 @@ std::span<const Command> commands()
 int run(const Arguments& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty()) {
+        err << "est024: no command given\n\n";
         printUsage(err);
         return kExitUsage;
     }

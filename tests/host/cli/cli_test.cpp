@@ -1,0 +1,191 @@
+// The est024 tool: creating databases, refusing bad command lines and
+// existing files, and printing rows as CSV.
+
+#include "Command.h"
+#include "Csv.h"
+
+#include "suitedb/RolePassword.h"
+#include "suitedb/Sqlite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace est024::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome runTool(const Arguments& args)
+{
+    std::ostringstream out, err;
+    const int status = run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("est024-cli-" + std::to_string(::getpid()) + "-"
+                                           + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::unsetenv("ORVEX_ROLE_PASSWORD");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string file(const char* name) const { return (dir / name).string(); }
+
+    long long count(const std::string& path, const std::string& sql)
+    {
+        suitedb::SqliteDb db(path);
+        suitedb::Statement st(db.get(), sql);
+        st.step();
+        return st.integer(0);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ToolTest, InitDbCreatesEveryObjectAndNeverOverwritesSilently)
+{
+    const std::string db = file("stand-in.db");
+    Outcome created = runTool({"init-db", db});
+    ASSERT_EQ(created.status, kExitOk) << created.err;
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name LIKE 'ORVEX%.%'"), 27);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX_PEC.REGISTRO_ABATE\""), 0);
+    // Without the role password setting the tool says what that means.
+    EXPECT_NE(created.err.find("ORVEX_ROLE_PASSWORD"), std::string::npos);
+
+    {
+        suitedb::SqliteDb handle(db);
+        handle.exec("INSERT INTO \"ORVEX.EMPRESAS_PERMITIDAS\" (CODIGO_EMPRESA) VALUES (9)");
+    }
+    for (const Arguments& again : {Arguments{"init-db", db}, Arguments{"demo-db", db, "--days", "1"}}) {
+        Outcome refused = runTool(again);
+        EXPECT_EQ(refused.status, kExitFailure) << again[0];
+        EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+        EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX.EMPRESAS_PERMITIDAS\""), 1) << again[0];
+    }
+
+    Outcome replaced = runTool({"init-db", db, "--force"});
+    ASSERT_EQ(replaced.status, kExitOk) << replaced.err;
+    EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX.EMPRESAS_PERMITIDAS\""), 0);
+    // Nothing is left behind next to the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(ToolTest, StoresTheRolePasswordOfTheSettingAsAHash)
+{
+    const std::string password = "M3N8B1V5C7X2Z9L4K6J0H3G8F1D5S";
+    ::setenv("ORVEX_ROLE_PASSWORD", password.c_str(), 1);
+    const std::string db = file("demo.db");
+    Outcome created = runTool({"demo-db", db, "--days", "1", "--heads-per-day", "4"});
+    ::unsetenv("ORVEX_ROLE_PASSWORD");
+    ASSERT_EQ(created.status, kExitOk) << created.err;
+    EXPECT_EQ(created.err, "");
+    suitedb::SqliteDb handle(db);
+    EXPECT_EQ(suitedb::checkRolePassword(handle.get(), suitedb::kSuiteRole, std::string_view(password)),
+              suitedb::RoleCheck::Accepted);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX.SENHA_ROLE\" WHERE instr(CAST(HASH AS TEXT), '" + password + "') > 0"), 0);
+}
+
+TEST_F(ToolTest, DemoDbReportsWhatItWrote)
+{
+    const std::string db = file("demo.db");
+    Outcome created = runTool({"demo-db", db, "--seed", "7", "--days=3", "--heads-per-day", "10", "--start", "2027-01-04"});
+    ASSERT_EQ(created.status, kExitOk) << created.err;
+    EXPECT_NE(created.out.find("2027-01-04 to 2027-01-06"), std::string::npos) << created.out;
+    EXPECT_NE(created.out.find("ORVEX_PEC.REGISTRO_ABATE 30\n"), std::string::npos) << created.out;
+    EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX_PEC.REGISTRO_ABATE\" WHERE date(DATA_ABATE) = '2027-01-04'"), 10);
+}
+
+struct BadCommandLine {
+    Arguments args;  // "{dir}" stands for the test's folder
+    int status;
+};
+
+class BadCommandLineTest : public ToolTest, public ::testing::WithParamInterface<BadCommandLine> {};
+
+TEST_P(BadCommandLineTest, IsRefusedWithAMessageAndCreatesNothing)
+{
+    Arguments args = GetParam().args;
+    for (std::string& a : args)
+        if (auto at = a.find("{dir}"); at != std::string::npos)
+            a.replace(at, 5, dir.string());
+    Outcome outcome = runTool(args);
+    EXPECT_EQ(outcome.status, GetParam().status);
+    EXPECT_EQ(outcome.err.rfind("est024", 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tool, BadCommandLineTest,
+    ::testing::Values(BadCommandLine{{}, kExitUsage},
+                      BadCommandLine{{"frobnicate"}, kExitUsage},
+                      BadCommandLine{{"init-db"}, kExitUsage},
+                      BadCommandLine{{"init-db", "{dir}/a.db", "{dir}/b.db"}, kExitUsage},
+                      BadCommandLine{{"init-db", "{dir}/a.db", "--forse"}, kExitUsage},
+                      BadCommandLine{{"init-db", "{dir}/a.db", "--force=yes"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--days", "three"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--days", "0"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--heads-per-day"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--seed", "-1"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--start", "2026-02-30"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--start", "02/11/2026"}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}/a.db", "--start", "2026-11-02 08:00"}, kExitUsage},
+                      BadCommandLine{{"sql", "select 1 from dual"}, kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/a.db"}, kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/a;b.db", "select 1 from dual"}, kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/missing.db", "select 1 from dual"}, kExitFailure},
+                      BadCommandLine{{"init-db", "{dir}/no-such-folder/a.db"}, kExitFailure},
+                      BadCommandLine{{"demo-db", "{dir}"}, kExitFailure}));
+
+TEST(Csv, PrintsDatesNumbersNullsAndQuotedTextAsTheToolPromises)
+{
+    using dbaccess::Value;
+    dbaccess::ResultSet result;
+    for (const char* name : {"DATA", "MOMENTO", "PESO", "QTDE", "NADA", "TEXTO", "SIMPLES"})
+        result.columns.push_back({name, dbaccess::FieldType::Unknown});
+    result.rows.push_back({Value::fromDateTime(dbaccess::DateTime{46328.0}),
+                           Value::fromDateTime(dbaccess::toDateTime({2026, 11, 2, 23, 59, 59})),
+                           Value::fromFloat(1234567.25), Value::fromInteger(-3), Value(),
+                           Value::fromText("Traseiro, \"PA\"\nDianteiro"), Value::fromText("DI+TR+PA")});
+    result.rows.push_back({Value(), Value(), Value::fromFloat(0.1 + 0.2), Value::fromFloat(2.0), Value(),
+                           Value::fromText("ÇÃO"), Value()});
+    std::ostringstream out;
+    writeCsv(result, out);
+    EXPECT_EQ(out.str(),
+              "DATA,MOMENTO,PESO,QTDE,NADA,TEXTO,SIMPLES\n"
+              "2026-11-02,2026-11-02 23:59:59,1234567.25,-3,,\"Traseiro, \"\"PA\"\"\nDianteiro\",DI+TR+PA\n"
+              ",,0.3,2,,ÇÃO,\n");
+}
+
+TEST(Tool, TheBuiltProgramExitsWithTheStatusOfItsCommand)
+{
+    const std::string tool = EST024_TOOL_PATH;
+    auto statusOf = [&](const std::string& args) {
+        const int raw = std::system((tool + " " + args + " >/dev/null 2>&1").c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(statusOf("--help"), kExitOk);
+    EXPECT_EQ(statusOf("init-db --bogus"), kExitUsage);
+    EXPECT_EQ(statusOf("sql --db /nonexistent/x.db 'select 1 from dual'"), kExitFailure);
+}
+
+} // namespace
+} // namespace est024::cli
