@@ -230,18 +230,28 @@ void TNumEdit::paintEvent(QPaintEvent* event)
     QStyleOptionFrame panel;
     initStyleOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    // 2 px: the edit's own horizontal margin, so that the painted value stands
-    // where the edited text stood.
-    const QRect area = style()
-                           ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
-                           .marginsRemoved(textMargins())
-                           .adjusted(2, 0, -2, 0);
-    painter.setClipRect(area);
+    // The value stands where the edit puts its own text, so that it does not
+    // jump when the focus comes or goes: the edit keeps a 2 px margin on each
+    // side, centres its line vertically and reserves 1 px for the caret.
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &panel, this)
+                               .marginsRemoved(textMargins());
+    const QFontMetrics fm = fontMetrics();
+    const QRect line(contents.x() + 2, contents.y() + (contents.height() - fm.height() + 1) / 2,
+                     contents.width() - 4, fm.height());
+    const QString shown = paintedText();
+    const int used = fm.horizontalAdvance(shown) + 1;
+    int x = line.x();
+    switch (alignment() & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignRight: x = line.x() + line.width() - used - 1; break;
+    case Qt::AlignHCenter: x = line.x() + (line.width() - used) / 2; break;
+    default: break;
+    }
+    painter.setClipRect(contents);
     painter.setFont(font());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                    QPalette::Text));
-    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
-    painter.drawText(area, static_cast<int>(horizontal | Qt::AlignVCenter), paintedText());
+    painter.drawText(QPoint(x, line.y() + fm.ascent()), shown);
 }
 
 } // namespace forms

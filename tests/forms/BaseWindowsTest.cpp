@@ -194,7 +194,10 @@ TEST(EscapeRule, EscAndAltSCloseSingleAndConsultWindows)
             ASSERT_TRUE(showAndActivate(*w));
             edit->setFocus();
             QTest::keyClick(edit, key, modifiers);
-            EXPECT_FALSE(w->isVisible()) << "kind " << kind << " key " << key;
+            // An accelerator clicks its button the way a user's click looks:
+            // the click lands a moment later.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 2000))
+                << "kind " << kind << " key " << key;
         }
     }
 }
@@ -232,6 +235,7 @@ TEST(BaseWindows, LocalizaCompletesTheEditInProgress)
 
     QSignalSpy finished(edit, &QLineEdit::editingFinished);
     edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("PERNIL"));
     QTest::mouseClick(w.B_Localiza, Qt::LeftButton);
     EXPECT_FALSE(edit->hasFocus());
     EXPECT_EQ(finished.count(), 1);

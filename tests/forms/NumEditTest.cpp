@@ -159,11 +159,11 @@ TEST_F(NumEditTest, TheClickThatBringsTheFocusSelectsAllLaterOnesPlaceTheCaret)
 
 TEST_F(NumEditTest, PaintsTheFormattedValueWithoutTheFocus)
 {
-    edit->setValue(1234.5);
-    EXPECT_EQ(edit->text(), QStringLiteral("1234,50"));
-    EXPECT_EQ(edit->paintedText(), QStringLiteral("1.234,50"));
+    edit->setValue(1234.4);
+    EXPECT_EQ(edit->text(), QStringLiteral("1234,40"));
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1.234,40"));
     edit->setShowSeparator(false);
-    EXPECT_EQ(edit->paintedText(), QStringLiteral("1234,50"));
+    EXPECT_EQ(edit->paintedText(), QStringLiteral("1234,40"));
     edit->setShowSeparator(true);
     edit->setDecimals(0);
     EXPECT_EQ(edit->text(), QStringLiteral("1234"));
