@@ -13,12 +13,16 @@ int Document::fontIndex(const Font& font)
         if (fonts[i] == font)
             return static_cast<int>(i);
     fonts.push_back(font);
+    qfonts_.push_back(toQFont(font));
     return static_cast<int>(fonts.size() - 1);
 }
 
 QFont Document::qfont(int index) const
 {
-    return toQFont(fonts.at(static_cast<std::size_t>(index)));
+    const auto i = static_cast<std::size_t>(index);
+    if (i < qfonts_.size() && qfonts_.size() == fonts.size())
+        return qfonts_[i];
+    return toQFont(fonts.at(i));
 }
 
 namespace {
@@ -73,7 +77,7 @@ void Document::paintPage(int page, QPainter& painter) const
     const QSizeF scale = pixelsPerMm(painter.device());
     const MmToDevice map{scale.width(), scale.height(), scale.height() * 25.4 / 72.0};
 
-    std::vector<QFont> qfonts;
+    std::vector<QFont> qfonts;  // copies share the production's font data
     qfonts.reserve(fonts.size());
     for (std::size_t i = 0; i < fonts.size(); ++i)
         qfonts.push_back(qfont(static_cast<int>(i)));

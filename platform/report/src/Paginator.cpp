@@ -543,7 +543,8 @@ private:
 
     MemoLayout wrap(const QString& text, const Font& font, double widthMm)
     {
-        const QFont qf = toQFont(font);
+        // The production's own font: measured with the font it is drawn with.
+        const QFont qf = doc_.qfont(doc_.fontIndex(font));
         const QFontMetricsF metrics(qf, &measureDevice_);
         MemoLayout out;
         out.lineHeight = metrics.lineSpacing() * kMmPerMeasurePixel;

@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include "report/Error.h"
+#include "report/Output.h"
 #include "report/PdfDevice.h"
 #include "report/PrinterDevice.h"
 #include "report/Produce.h"
@@ -377,6 +378,36 @@ TEST(Printer, WithoutADialogPrintsAtOnce)
     printer.setOutputFileName(path);
     EXPECT_EQ(printDocument(sampleDocument(5), printer, PrintDialog{}), 1);
     EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST(Output, RunsToTheDeviceItsSettingsName)
+{
+    QTemporaryDir dir;
+    Report r = sampleReport(120);
+    r.output.device = Device::PdfFile;
+    r.output.fileName = dir.filePath(QStringLiteral("Report.pdf"));
+    EXPECT_EQ(runToDevice(r), 3);
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {r.output.fileName, QStringLiteral("-")})
+                    .contains(QStringLiteral("Traseiro 120")));
+
+    // The printer asks its dialog unless told not to; cancelled, nothing reaches it.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("impresso.pdf")));
+    int asked = 0;
+    const PrintDialog cancel = [&](QPrinter&, int, int) {
+        ++asked;
+        return false;
+    };
+    r.output.device = Device::Printer;
+    EXPECT_EQ(runToDevice(r, {}, cancel, &printer), 0);
+    EXPECT_FALSE(QFile::exists(printer.outputFileName()));
+    r.output.showPrintDialog = false;
+    EXPECT_EQ(runToDevice(r, {}, cancel, &printer), 3);
+    EXPECT_EQ(asked, 1);
+
+    r.output.device = Device::Screen;
+    EXPECT_THROW(runToDevice(r), Error);
 }
 
 } // namespace

@@ -215,6 +215,16 @@ inline Component component(QRectF rect, ComponentKind kind)
 
 // ---------------------------------------------------------------- report
 
+// Where a run of the report goes (see Output.h). The screen is the page
+// viewer's, which produces the report itself.
+enum class Device { Screen, Printer, PdfFile };
+
+struct OutputSettings {
+    Device device = Device::Screen;
+    QString fileName;             // the PDF file
+    bool showPrintDialog = true;  // for the printer
+};
+
 class Report {
 public:
     QString name;
@@ -224,6 +234,8 @@ public:
     Body body;
     // Runs once at the start of every production, before any band.
     std::function<void(ReportEvent&)> beforePrint;
+    // Set by the caller before each run; kept until changed.
+    OutputSettings output;
 
     // Inputs by name, read by the bodies that name them.
     void setInput(const QString& inputName, std::shared_ptr<DataCursor> cursor);

@@ -60,7 +60,8 @@ public:
     Orientation orientation = Orientation::Portrait;
     QPageSize::PageSizeId paper = QPageSize::A4;
     QString documentName;
-    // Shared by every page's text; indexes are TextCommand::font.
+    // Shared by every page's text; indexes are TextCommand::font. Add
+    // through fontIndex, which keeps the drawing fonts beside them.
     std::vector<Font> fonts;
     std::vector<Page> pages;
 
@@ -77,6 +78,9 @@ public:
     void paintPage(int page, QPainter& painter) const;
     // The sheet's size in the painter device's pixels.
     QSizeF pagePixelSize(const QPaintDevice& device) const;
+
+private:
+    std::vector<QFont> qfonts_;  // one per entry of fonts, made once per production
 };
 
 } // namespace report
