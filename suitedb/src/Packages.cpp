@@ -9,6 +9,8 @@
 #include "suitedb/Schema.h"
 #include "suitedb/Sqlite.h"
 
+#include "dbaccess/Error.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -191,8 +193,9 @@ using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void createFunction(sqlite3* db, const char* name, int argCount, SessionState& session, Function fn)
 {
+    // The engine's callers expect its own error type from opening a connection.
     if (sqlite3_create_function_v2(db, name, argCount, SQLITE_UTF8, &session, fn, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throwSqlite(db, std::string("cannot install ") + name);
+        throw dbaccess::Error(std::string("ORA-06550: cannot install the package function ") + name + ": " + sqlite3_errmsg(db));
 }
 
 struct PackageRoutine {
