@@ -57,7 +57,7 @@ TEST(BaseWindows, RootWindowCarriesTheToolbarStrip)
     EXPECT_EQ(w.Panel_ToolBar->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
-struct ButtonSpec {
+struct ExpectedButton {
     const char* name;
     const char* caption;
     const char* hint;
@@ -69,23 +69,23 @@ TEST(BaseWindows, ConsultWindowButtonsStandWhereTheSuiteHasThem)
 {
     forms::TF_Consult_Form5 w;
     ASSERT_TRUE(showAndActivate(w));
-    const ButtonSpec buttons[] = {
+    const ExpectedButton buttons[] = {
         {"B_Sair", "&Sair", "Fechar a janela", 1, true},
         {"B_Localiza", "&Localizar", "Localiza um registro", 74, true},
         {"b_detalhe", "&Detalhes", "Exibir detalhes do item selecionado", 139, true},
         {"b_imprime", "&Imprime", "Imprimir os dados da consulta", 204, true},
         {"b_grafico", "&Gráfico", "Exibir o gráfico da consulta", 269, false},
     };
-    for (const ButtonSpec& spec : buttons) {
-        auto* b = w.findChild<QToolButton*>(QString::fromLatin1(spec.name));
-        ASSERT_NE(b, nullptr) << spec.name;
-        EXPECT_EQ(b->text(), QString::fromUtf8(spec.caption));
-        EXPECT_EQ(b->toolTip(), QString::fromUtf8(spec.hint));
+    for (const ExpectedButton& want : buttons) {
+        auto* b = w.findChild<QToolButton*>(QString::fromLatin1(want.name));
+        ASSERT_NE(b, nullptr) << want.name;
+        EXPECT_EQ(b->text(), QString::fromUtf8(want.caption));
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(want.hint));
         EXPECT_EQ(b->size(), QSize(65, 26));
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
-        EXPECT_EQ(b->isVisible(), spec.visible) << spec.name;
-        if (spec.visible) {
-            EXPECT_EQ(b->x(), spec.x) << spec.name;
+        EXPECT_EQ(b->isVisible(), want.visible) << want.name;
+        if (want.visible) {
+            EXPECT_EQ(b->x(), want.x) << want.name;
         }
     }
     EXPECT_EQ(w.ToolButton1->x(), 66);

@@ -202,6 +202,20 @@ TEST_F(NumEditTest, ChangingAlignmentOrValueWhileFocusedSelectsAll)
     EXPECT_EQ(edit->selectedText(), QStringLiteral("7,00"));
 }
 
+TEST_F(NumEditTest, TypingStopsAtTheVisibleWidth)
+{
+    edit->setFixedWidth(60);
+    window.layout()->activate();
+    enter();
+    type("1234567890123456789");
+    const QString typed = edit->text();
+    EXPECT_LT(typed.size(), 19);
+    EXPECT_TRUE(QStringLiteral("1234567890123456789").startsWith(typed));
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(typed), edit->width());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), typed.left(typed.size() - 1)) << "deleting is never refused";
+}
+
 TEST_F(NumEditTest, EnglishSeparators)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
