@@ -1,20 +1,2358 @@
+// The adapter's binder and printer: walks the syntax tree of a statement in
+// the suite's dialect, resolves every name against the catalog and the inline
+// views, types every expression as Oracle would, folds what the bound number
+// and date parameters make constant, and prints SQLite SQL that gives Oracle's
+// answer. Native SQLite forms are preferred wherever they mean the same, so
+// that the planner can use indexes and hoist constants; the ora_* functions
+// (Functions.cpp) cover the rest.
+
 #include "dbaccess/dialect/Translator.h"
 
+#include "Ast.h"
+#include "FunctionNames.h"
+#include "OracleText.h"
+#include "Parser.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/dialect/Lexer.h"
 
-#include <sqlite3.h>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
 
 namespace dbaccess::dialect {
 
-// Placeholder until the parser and printer land: every statement is refused.
-Translation translate(std::string_view, const Catalog&, const ParamMap&)
+namespace {
+
+using namespace ast;
+
+// ---------------------------------------------------------------------------
+// Types and printed expressions
+
+// Oracle's type of an expression; Null is the literal NULL (or ''), which takes
+// the type of its surroundings.
+enum class Ty { Unknown, Number, Text, Date, Blob, Null };
+
+SqlType toSqlType(Ty t)
 {
-    throw Error("unsupported construct: statement (the dialect adapter is not built yet)");
+    switch (t) {
+    case Ty::Number: return SqlType::Number;
+    case Ty::Text:
+    case Ty::Null: return SqlType::Text;
+    case Ty::Date: return SqlType::Date;
+    case Ty::Blob: return SqlType::Blob;
+    default: return SqlType::Unknown;
+    }
 }
 
-int installOracleFunctions(sqlite3*, SessionState*)
+Ty fromSqlType(SqlType t)
 {
-    return SQLITE_OK;
+    switch (t) {
+    case SqlType::Number: return Ty::Number;
+    case SqlType::Text: return Ty::Text;
+    case SqlType::Date: return Ty::Date;
+    case SqlType::Blob: return Ty::Blob;
+    default: return Ty::Unknown;
+    }
+}
+
+const char* oracleTypeName(Ty t)
+{
+    switch (t) {
+    case Ty::Number: return "NUMBER";
+    case Ty::Text: return "CHAR";
+    case Ty::Date: return "DATE";
+    case Ty::Blob: return "BLOB";
+    default: return "UNKNOWN";
+    }
+}
+
+bool isDefinite(Ty t)
+{
+    return t == Ty::Number || t == Ty::Text || t == Ty::Date || t == Ty::Blob;
+}
+
+// A value known when the statement is translated: a literal, or a number or
+// date parameter whose value was given.
+struct Const {
+    enum class K { Null, Num, Text } k = K::Null;
+    double num = 0;
+    bool integral = false;
+    long long i = 0;
+    std::string text;
+
+    static Const null() { return {}; }
+    static Const number(double v)
+    {
+        Const c;
+        c.k = K::Num;
+        c.num = v;
+        return c;
+    }
+    static Const integer(long long v)
+    {
+        Const c;
+        c.k = K::Num;
+        c.num = static_cast<double>(v);
+        c.integral = true;
+        c.i = v;
+        return c;
+    }
+    static Const string(std::string v)
+    {
+        Const c;
+        c.k = K::Text;
+        c.text = std::move(v);
+        return c;
+    }
+};
+
+// An expression as printed, with what is known of it.
+struct P {
+    std::string sql;
+    Ty type = Ty::Unknown;
+    bool atomic = true;            // needs no parentheses as an operand
+    std::optional<Const> value;    // known at translation time
+    bool fromParam = false;        // the value comes from a bound parameter
+    bool literal = false;          // written as a literal (or NULL)
+    bool param = false;            // a bare parameter
+    bool softType = false;         // the type comes from a binding, not from the statement
+    std::optional<int> truth;      // a condition known to be true (1), false (0) or unknown (-1)
+    std::vector<std::string> coalesce;  // operands when the expression is a COALESCE
+    std::string columnName;        // a plain column reference: the column's name
+};
+
+std::string paren(const P& p)
+{
+    return p.atomic ? p.sql : "(" + p.sql + ")";
+}
+
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string q = "\"";
+    for (char c : name) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+bool isOperator(const Token& t, std::string_view op)
+{
+    return t.kind == TokenKind::Operator && t.text == op;
+}
+
+// Parameters are printed as markers and numbered once the statement is complete,
+// so that only the parameters that remain in the text get a number.
+constexpr char kMarkBegin = '\x01';
+constexpr char kMarkEnd = '\x02';
+
+std::string quoteString(std::string_view s)
+{
+    if (s.find_first_of(std::string_view("\x01\x02\0", 3)) != std::string_view::npos) {
+        // Control characters that the printer uses itself travel as hex.
+        static const char* hex = "0123456789ABCDEF";
+        std::string out = "CAST(X'";
+        for (unsigned char c : s) {
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+        return out + "' AS TEXT)";
+    }
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += '\'';
+        q += c;
+    }
+    return q + "'";
+}
+
+std::string realLiteral(double v)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 17);
+    std::string s(buf, r.ptr);
+    if (s.find_first_of(".e") == std::string::npos)
+        s += ".0";
+    return s;
+}
+
+std::string constSql(const Const& c, Ty type)
+{
+    switch (c.k) {
+    case Const::K::Null: return "NULL";
+    case Const::K::Text: return quoteString(c.text);
+    case Const::K::Num:
+        if (c.integral && type != Ty::Date)
+            return std::to_string(c.i);
+        return realLiteral(c.num);
+    }
+    return "NULL";
+}
+
+P constP(const Const& c, Ty type, bool fromParam)
+{
+    P p;
+    p.type = c.k == Const::K::Null ? Ty::Null : type;
+    p.value = c;
+    p.fromParam = fromParam;
+    p.sql = constSql(c, type);
+    p.literal = !fromParam;
+    // A negative number prints with its sign: keep it apart from a preceding minus.
+    p.atomic = !(c.k == Const::K::Num && (c.num < 0 || std::signbit(c.num)));
+    return p;
+}
+
+P call(std::string name, const std::vector<std::string>& args, Ty type)
+{
+    P p;
+    p.sql = std::move(name) + "(";
+    for (std::size_t i = 0; i < args.size(); ++i)
+        p.sql += (i ? ", " : "") + args[i];
+    p.sql += ")";
+    p.type = type;
+    return p;
+}
+
+std::optional<int> notTruth(std::optional<int> t)
+{
+    if (!t)
+        return t;
+    return *t < 0 ? -1 : 1 - *t;
+}
+
+// Compares two known values as Oracle does: -2 when they cannot be compared here.
+int compareConst(const Const& a, const Const& b)
+{
+    if (a.k == Const::K::Num && b.k == Const::K::Num)
+        return a.num < b.num ? -1 : (a.num > b.num ? 1 : 0);
+    if (a.k == Const::K::Text && b.k == Const::K::Text)
+        return a.text < b.text ? -1 : (a.text > b.text ? 1 : 0);
+    return -2;
+}
+
+// DECODE's match: NULL matches NULL. -1 when unknown here.
+int decodeMatch(const Const& a, const Const& b)
+{
+    if (a.k == Const::K::Null || b.k == Const::K::Null)
+        return a.k == b.k ? 1 : 0;
+    const int c = compareConst(a, b);
+    return c == -2 ? -1 : (c == 0 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// Scopes
+
+struct Col {
+    std::string name;
+    Ty type = Ty::Unknown;
+    bool soft = false;
+};
+
+struct Source {
+    std::string alias;         // qualifier that names it ("T2"; a table's own name when it has no alias)
+    std::string schema;        // a table without alias: its schema, for schema.table.column
+    std::string printed;       // its alias in the printed SQL
+    std::vector<Col> columns;
+    bool exact = true;         // inline views: names compare exactly; tables: unquoted names ignore case
+    bool table = false;
+    bool dual = false;
+    bool used = false;
+};
+
+struct Scope {
+    Scope* parent = nullptr;
+    std::vector<Source> sources;
+};
+
+struct Ctx {
+    Scope* scope = nullptr;
+    // ORDER BY of a query block: its output columns may be named.
+    const std::vector<Col>* outputs = nullptr;
+};
+
+struct QueryOut {
+    std::string sql;
+    std::vector<Col> cols;
+};
+
+struct Cte {
+    std::string name;
+    std::string printed;
+    std::vector<Col> cols;
+};
+
+std::string joinNames(const std::vector<Name>& names)
+{
+    std::string s;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        s += (i ? "." : "") + names[i].canonical();
+    return s;
+}
+
+std::string quotedNames(const std::vector<Name>& names)
+{
+    std::string s;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        s += (i ? "." : "") + quoteIdentifier(names[i].canonical());
+    return s;
+}
+
+bool sameName(const Name& ref, const Col& col, bool exact)
+{
+    if (ref.quoted || exact)
+        return ref.canonical() == col.name;
+    return upperAscii(ref.text) == upperAscii(col.name);
+}
+
+// ---------------------------------------------------------------------------
+// The translator
+
+class Translator {
+public:
+    Translator(std::string_view sql, const std::vector<Token>& tokens, const Catalog& catalog, const ParamMap& params)
+        : sql_(sql), tokens_(tokens), catalog_(catalog), params_(params)
+    {
+    }
+
+    Translation run(const Script& script)
+    {
+        Translation t;
+        if (script.block) {
+            t.kind = Translation::Kind::Block;
+            for (const Statement& st : script.statements)
+                t.steps.push_back(st.kind == Statement::Kind::Call ? callStep(st) : dmlStep(st));
+            return t;
+        }
+        const Statement& st = script.statements.at(0);
+        if (st.kind == Statement::Kind::Select) {
+            t.kind = Translation::Kind::Query;
+            QueryOut q = query(*st.query, nullptr);
+            Step step;
+            step.sql = q.sql;
+            for (const Col& c : q.cols)
+                step.columns.push_back(ResultColumn{c.name, toSqlType(c.type)});
+            number(step);
+            t.steps.push_back(std::move(step));
+        } else {
+            t.kind = Translation::Kind::Dml;
+            t.steps.push_back(dmlStep(st));
+        }
+        return t;
+    }
+
+private:
+    // ---- errors ----------------------------------------------------------
+    [[noreturn]] static void fail(const std::string& message, std::size_t offset)
+    {
+        throw Error(message + " at offset " + std::to_string(offset));
+    }
+    [[noreturn]] static void unsupported(const std::string& construct, std::size_t offset)
+    {
+        throw Error("unsupported construct: " + construct + " at offset " + std::to_string(offset));
+    }
+    [[noreturn]] static void invalidIdentifier(const std::vector<Name>& names, std::size_t offset)
+    {
+        fail("ORA-00904: " + quotedNames(names) + ": invalid identifier", offset);
+    }
+    [[noreturn]] static void inconsistent(Ty expected, Ty got, std::size_t offset)
+    {
+        fail(std::string("ORA-00932: inconsistent datatypes: expected ") + oracleTypeName(expected) + " got "
+                 + oracleTypeName(got),
+             offset);
+    }
+
+    // ---- parameters ------------------------------------------------------
+    void number(Step& step)
+    {
+        std::string out;
+        std::map<std::string, int> index;
+        for (std::size_t i = 0; i < step.sql.size(); ++i) {
+            if (step.sql[i] != kMarkBegin) {
+                out += step.sql[i];
+                continue;
+            }
+            const std::size_t end = step.sql.find(kMarkEnd, i);
+            const std::string name = step.sql.substr(i + 1, end - i - 1);
+            auto [it, fresh] = index.emplace(name, static_cast<int>(index.size()) + 1);
+            if (fresh)
+                step.parameters.push_back(name);
+            out += "?" + std::to_string(it->second);
+            i = end;
+        }
+        step.sql = std::move(out);
+    }
+
+    // ---- names of aliases ------------------------------------------------
+    std::string uniqueAlias(const std::string& base)
+    {
+        std::string candidate = base;
+        for (int n = 2; aliases_.count(upperAscii(candidate)); ++n)
+            candidate = base + "_" + std::to_string(n);
+        aliases_.insert(upperAscii(candidate));
+        return quoteIdentifier(candidate);
+    }
+
+    // Oracle's name of an unaliased expression: its text, upper case, without blanks.
+    std::string expressionName(const Expr& e) const
+    {
+        std::string name;
+        for (std::size_t i = e.tokenBegin; i < e.tokenEnd && i < tokens_.size(); ++i) {
+            const Token& t = tokens_[i];
+            std::string raw(sql_.substr(t.offset, t.length));
+            if (t.kind == TokenKind::String || t.kind == TokenKind::QuotedIdentifier)
+                name += raw;
+            else
+                name += upperAscii(raw);
+        }
+        return name;
+    }
+
+    // ---- queries ---------------------------------------------------------
+    QueryOut query(const Query& q, Scope* outer)
+    {
+        if (++depth_ > kMaxDepth)
+            unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels", q.offset);
+        ctes_.emplace_back();
+        std::string with;
+        for (const CommonTable& ct : q.with) {
+            QueryOut o = query(*ct.query, outer);
+            if (!ct.columns.empty()) {
+                if (ct.columns.size() != o.cols.size())
+                    fail("ORA-32038: number of WITH clause column names does not match number of elements in select list",
+                         ct.name.offset);
+                for (std::size_t i = 0; i < o.cols.size(); ++i)
+                    o.cols[i].name = ct.columns[i].canonical();
+            }
+            Cte cte;
+            cte.name = ct.name.canonical();
+            cte.printed = uniqueAlias(cte.name);
+            cte.cols = o.cols;
+            with += with.empty() ? "WITH " : ", ";
+            with += cte.printed + "(";
+            for (std::size_t i = 0; i < cte.cols.size(); ++i)
+                with += (i ? ", " : "") + quoteIdentifier(cte.cols[i].name);
+            with += ") AS (" + o.sql + ")";
+            ctes_.back().push_back(std::move(cte));
+        }
+
+        QueryOut out;
+        if (q.terms.size() == 1 && q.terms[0].block) {
+            out = block(*q.terms[0].block, outer, q.orderBy.empty() ? nullptr : &q.orderBy);
+        } else {
+            std::vector<QueryOut> terms;
+            for (const QueryTerm& t : q.terms)
+                terms.push_back(t.block ? block(*t.block, outer, nullptr) : wrapped(query(*t.nested, outer)));
+            out.cols = terms[0].cols;
+            for (std::size_t i = 0; i < terms.size(); ++i) {
+                if (terms[i].cols.size() != out.cols.size())
+                    fail("ORA-01789: query block has incorrect number of result columns", q.offset);
+                if (i > 0)
+                    out.sql += q.operators[i - 1] == "MINUS" ? " EXCEPT " : " " + q.operators[i - 1] + " ";
+                out.sql += terms[i].sql;
+                for (std::size_t c = 0; c < out.cols.size(); ++c)
+                    mergeUnionType(out.cols[c], terms[i].cols[c], q.offset);
+            }
+            if (!q.orderBy.empty()) {
+                if (q.terms.size() == 1)
+                    out.sql = wrapped(out).sql;
+                out.sql += " ORDER BY " + compoundOrder(q.orderBy, out.cols);
+            }
+        }
+        ctes_.pop_back();
+        --depth_;
+        out.sql = with.empty() ? out.sql : with + " " + out.sql;
+        return out;
+    }
+
+    // A query as a term of a compound statement (SQLite has no parenthesized terms).
+    static QueryOut wrapped(QueryOut q)
+    {
+        q.sql = "SELECT * FROM (" + q.sql + ")";
+        return q;
+    }
+
+    void mergeUnionType(Col& into, const Col& branch, std::size_t offset)
+    {
+        if (into.type == Ty::Null || into.type == Ty::Unknown) {
+            if (branch.type != Ty::Null && (into.type == Ty::Null || branch.type != Ty::Unknown)) {
+                into.type = branch.type;
+                into.soft = branch.soft;
+            }
+            return;
+        }
+        if (isDefinite(branch.type) && !into.soft && !branch.soft && branch.type != into.type)
+            fail("ORA-01790: expression must have same datatype as corresponding expression", offset);
+    }
+
+    std::string orderSuffix(const OrderItem& o)
+    {
+        std::string s = o.descending ? " DESC" : "";
+        // Oracle sorts NULLs as the largest value: last ascending, first descending.
+        const bool nullsFirst = o.nulls == OrderItem::Nulls::First
+                                || (o.nulls == OrderItem::Nulls::Default && o.descending);
+        return s + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+    }
+
+    std::string compoundOrder(const std::vector<OrderItem>& items, const std::vector<Col>& cols)
+    {
+        std::string s;
+        for (const OrderItem& o : items) {
+            const Expr& e = *o.expr;
+            std::string term;
+            if (e.kind == Expr::Kind::Number) {
+                double v = 0;
+                if (!oracle::parseNumber(e.text, v) || v != std::trunc(v) || v < 1 || v > static_cast<double>(cols.size()))
+                    fail("ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.offset);
+                term = std::to_string(static_cast<long long>(v));
+            } else if (e.kind == Expr::Kind::Name && e.names.size() == 1) {
+                for (const Col& c : cols)
+                    if (term.empty() && e.names[0].canonical() == c.name)
+                        term = quoteIdentifier(c.name);
+                if (term.empty())
+                    invalidIdentifier(e.names, e.offset);
+            } else {
+                fail("ORA-01785: ORDER BY item must be the number of a SELECT-list expression", e.offset);
+            }
+            s += (s.empty() ? "" : ", ") + term + orderSuffix(o);
+        }
+        return s;
+    }
+
+    QueryOut block(const QueryBlock& b, Scope* outer, const std::vector<OrderItem>* orderBy)
+    {
+        Scope scope;
+        scope.parent = outer;
+        std::vector<std::string> from;
+        for (const auto& f : b.from)
+            from.push_back(fromItem(*f, scope, outer));
+
+        Ctx ctx;
+        ctx.scope = &scope;
+        QueryOut out;
+        std::vector<std::string> items;
+        for (const SelectItem& item : b.items) {
+            if (item.kind == SelectItem::Kind::Star) {
+                if (b.items.size() != 1)
+                    fail("ORA-00936: missing expression", item.offset);
+                for (Source& src : scope.sources)
+                    expand(src, items, out.cols);
+                continue;
+            }
+            if (item.kind == SelectItem::Kind::QualifiedStar) {
+                Source* src = findQualifier(scope, item.qualifier);
+                if (!src)
+                    invalidIdentifier(item.qualifier, item.offset);
+                expand(*src, items, out.cols);
+                continue;
+            }
+            P p = expr(*item.expr, ctx);
+            Col c;
+            if (item.alias)
+                c.name = item.alias->canonical();
+            else if (!p.columnName.empty() && !isOperator(tokens_[item.expr->tokenBegin], "("))
+                c.name = p.columnName;
+            else
+                c.name = expressionName(*item.expr);
+            if (c.name.find_first_of(std::string_view("\x01\x02\0", 3)) != std::string::npos)
+                fail("ORA-00911: invalid character", item.offset);
+            c.type = p.type;
+            c.soft = p.softType;
+            items.push_back(p.sql + " AS " + quoteIdentifier(c.name));
+            out.cols.push_back(std::move(c));
+        }
+
+        std::string sql = b.distinct ? "SELECT DISTINCT " : "SELECT ";
+        for (std::size_t i = 0; i < items.size(); ++i)
+            sql += (i ? ", " : "") + items[i];
+
+        std::string where;
+        if (b.where)
+            where = " WHERE " + condition(*b.where, ctx);
+        std::string group;
+        for (const auto& g : b.groupBy) {
+            P p = expr(*g, ctx);
+            group += (group.empty() ? " GROUP BY " : ", ") + groupTerm(p, *g);
+        }
+        std::string having;
+        if (b.having)
+            having = " HAVING " + condition(*b.having, ctx);
+        std::string order;
+        if (orderBy) {
+            Ctx octx = ctx;
+            octx.outputs = &out.cols;
+            for (const OrderItem& o : *orderBy) {
+                std::string term;
+                if (o.expr->kind == Expr::Kind::Number) {
+                    double v = 0;
+                    if (!oracle::parseNumber(o.expr->text, v) || v != std::trunc(v) || v < 1
+                        || v > static_cast<double>(out.cols.size()))
+                        fail("ORA-01785: ORDER BY item must be the number of a SELECT-list expression", o.expr->offset);
+                    term = std::to_string(static_cast<long long>(v));
+                } else {
+                    P p = expr(*o.expr, octx);
+                    term = groupTerm(p, *o.expr);
+                }
+                order += (order.empty() ? " ORDER BY " : ", ") + term + orderSuffix(o);
+            }
+        }
+
+        // A query on DUAL alone needs no FROM: SQLite selects one row without it.
+        const bool dualOnly = scope.sources.size() == 1 && scope.sources[0].dual && !scope.sources[0].used
+                              && b.from.size() == 1 && b.from[0]->kind == FromItem::Kind::Table;
+        if (!dualOnly) {
+            sql += " FROM ";
+            for (std::size_t i = 0; i < from.size(); ++i)
+                sql += (i ? ", " : "") + from[i];
+        }
+        out.sql = sql + where + group + having + order;
+        return out;
+    }
+
+    // GROUP BY and ORDER BY take a bare integer as a column position in
+    // SQLite; an expression that folded to a number must stay an expression.
+    static std::string groupTerm(const P& p, const Expr& e)
+    {
+        if (p.value && p.value->k == Const::K::Num && e.kind != Expr::Kind::Number)
+            return "(" + p.sql + " + 0)";
+        if (e.kind == Expr::Kind::Number)
+            return "(" + p.sql + " + 0)";
+        return p.sql;
+    }
+
+    void expand(Source& src, std::vector<std::string>& items, std::vector<Col>& cols)
+    {
+        src.used = true;
+        for (const Col& c : src.columns) {
+            items.push_back(src.printed + "." + quoteIdentifier(c.name) + " AS " + quoteIdentifier(c.name));
+            cols.push_back(c);
+        }
+    }
+
+    Source* findQualifier(Scope& scope, const std::vector<Name>& q)
+    {
+        for (Source& s : scope.sources) {
+            if (q.size() == 1 && !s.alias.empty() && s.alias == q[0].canonical())
+                return &s;
+            if (q.size() == 2 && !s.schema.empty() && s.schema == q[0].canonical() && s.alias == q[1].canonical())
+                return &s;
+        }
+        return nullptr;
+    }
+
+    const Cte* findCte(const std::string& name) const
+    {
+        for (auto frame = ctes_.rbegin(); frame != ctes_.rend(); ++frame)
+            for (const Cte& c : *frame)
+                if (c.name == name)
+                    return &c;
+        return nullptr;
+    }
+
+    std::string fromItem(const FromItem& f, Scope& scope, Scope* outer)
+    {
+        switch (f.kind) {
+        case FromItem::Kind::Join: {
+            std::string left = fromItem(*f.left, scope, outer);
+            std::string right = fromItem(*f.right, scope, outer);
+            const std::string kind = f.joinType == "INNER" ? "JOIN" : f.joinType + " JOIN";
+            std::string sql = left + " " + kind + " " + right;
+            if (f.on) {
+                Ctx ctx;
+                ctx.scope = &scope;
+                sql += " ON " + condition(*f.on, ctx);
+            }
+            return sql;
+        }
+        case FromItem::Kind::Subquery: {
+            QueryOut q = query(*f.query, outer);
+            Source s;
+            s.alias = f.alias ? f.alias->canonical() : "";
+            s.printed = uniqueAlias(f.alias ? s.alias : "$view");
+            s.columns = q.cols;
+            for (Col& c : s.columns)
+                if (c.type == Ty::Null)
+                    c.type = Ty::Text;
+            scope.sources.push_back(s);
+            return "(" + q.sql + ") AS " + s.printed;
+        }
+        case FromItem::Kind::Table: break;
+        }
+        const std::string name = joinNames(f.table);
+        Source s;
+        if (f.table.size() == 1) {
+            if (const Cte* cte = findCte(f.table[0].canonical())) {
+                s.alias = f.alias ? f.alias->canonical() : cte->name;
+                s.printed = uniqueAlias(s.alias);
+                s.columns = cte->cols;
+                scope.sources.push_back(s);
+                return cte->printed + " AS " + s.printed;
+            }
+        }
+        const bool dual = (f.table.size() == 1 && name == "DUAL")
+                          || (f.table.size() == 2 && (f.table[0].canonical() == "SYS" || f.table[0].canonical() == "PUBLIC")
+                              && f.table[1].canonical() == "DUAL");
+        if (dual) {
+            s.alias = f.alias ? f.alias->canonical() : "DUAL";
+            s.printed = uniqueAlias(s.alias);
+            s.columns.push_back(Col{"DUMMY", Ty::Text, false});
+            s.dual = true;
+            scope.sources.push_back(s);
+            return "(SELECT 'X' AS \"DUMMY\") AS " + s.printed;
+        }
+        std::optional<TableInfo> info = catalog_.table(name);
+        if (!info)
+            fail("ORA-00942: table or view does not exist (" + name + ")", f.offset);
+        s.alias = f.alias ? f.alias->canonical() : f.table.back().canonical();
+        s.schema = f.alias || f.table.size() < 2 ? "" : f.table[0].canonical();
+        s.printed = uniqueAlias(s.alias);
+        s.exact = false;
+        s.table = true;
+        for (const ColumnInfo& c : info->columns)
+            s.columns.push_back(Col{c.name, fromSqlType(c.type), false});
+        scope.sources.push_back(s);
+        return quoteIdentifier(info->sqliteName) + " AS " + s.printed;
+    }
+
+    // ---- names -----------------------------------------------------------
+    P columnRef(Source& src, const Col& c)
+    {
+        src.used = true;
+        P p;
+        p.sql = src.printed + "." + quoteIdentifier(c.name);
+        p.type = c.type;
+        p.softType = c.soft;
+        p.columnName = c.name;
+        return p;
+    }
+
+    std::optional<P> pseudoColumn(const Name& n)
+    {
+        if (n.quoted)
+            return std::nullopt;
+        const std::string u = upperAscii(n.text);
+        if (u == "SYSDATE" || u == "CURRENT_DATE" || u == "SYSTIMESTAMP" || u == "CURRENT_TIMESTAMP" || u == "LOCALTIMESTAMP") {
+            P p = call(fn::kSysdate, {}, Ty::Date);
+            p.columnName = u;
+            return p;
+        }
+        if (u == "USER") {
+            P p = call(fn::kUser, {}, Ty::Text);
+            p.columnName = u;
+            return p;
+        }
+        if (u == "ROWNUM" || u == "LEVEL" || u == "UID" || u == "ORA_ROWSCN" || u == "CONNECT_BY_ISLEAF"
+            || u == "CONNECT_BY_ISCYCLE" || u == "SESSIONTIMEZONE" || u == "DBTIMEZONE")
+            unsupported(u, n.offset);
+        return std::nullopt;
+    }
+
+    P rowid(Source& src, std::size_t offset)
+    {
+        if (!src.table)
+            fail("ORA-01445: cannot select ROWID from, or sample, a join view without a key-preserved table", offset);
+        src.used = true;
+        P p;
+        p.sql = src.printed + ".rowid";
+        p.type = Ty::Text;
+        p.columnName = "ROWID";
+        return p;
+    }
+
+    std::optional<P> findColumn(Scope* scope, const Name& n, std::size_t offset)
+    {
+        for (Scope* s = scope; s; s = s->parent) {
+            Source* hit = nullptr;
+            const Col* col = nullptr;
+            for (Source& src : s->sources) {
+                for (const Col& c : src.columns) {
+                    if (sameName(n, c, src.exact)) {
+                        if (hit && hit != &src)
+                            fail("ORA-00918: column ambiguously defined", offset);
+                        if (hit == &src && col != &c)
+                            fail("ORA-00918: column ambiguously defined", offset);
+                        hit = &src;
+                        col = &c;
+                    }
+                }
+            }
+            if (hit)
+                return columnRef(*hit, *col);
+        }
+        return std::nullopt;
+    }
+
+    P nameRef(const Expr& e, Ctx& ctx)
+    {
+        const std::vector<Name>& n = e.names;
+        if (n.size() == 1) {
+            // ORDER BY may name an output column of its query block.
+            if (ctx.outputs) {
+                for (const Col& c : *ctx.outputs) {
+                    if (n[0].canonical() == c.name) {
+                        P p;
+                        p.sql = quoteIdentifier(c.name);
+                        p.type = c.type;
+                        p.softType = c.soft;
+                        return p;
+                    }
+                }
+            }
+            if (auto p = pseudoColumn(n[0]))
+                return *p;
+            if (auto p = findColumn(ctx.scope, n[0], e.offset))
+                return *p;
+            if (!n[0].quoted && upperAscii(n[0].text) == "ROWID") {
+                Source* only = ctx.scope && ctx.scope->sources.size() == 1 ? &ctx.scope->sources[0] : nullptr;
+                if (!only)
+                    fail("ORA-00918: column ambiguously defined", e.offset);
+                return rowid(*only, e.offset);
+            }
+        } else if (n.size() <= 3) {
+            const std::vector<Name> qualifier(n.begin(), n.end() - 1);
+            for (Scope* s = ctx.scope; s; s = s->parent) {
+                if (Source* src = findQualifier(*s, qualifier)) {
+                    const Name& last = n.back();
+                    for (const Col& c : src->columns)
+                        if (sameName(last, c, src->exact))
+                            return columnRef(*src, c);
+                    if (!last.quoted && upperAscii(last.text) == "ROWID")
+                        return rowid(*src, e.offset);
+                    // A package routine may still carry this name.
+                    if (auto r = routineCall(e, ctx, true))
+                        return *r;
+                    invalidIdentifier(n, e.offset);
+                }
+            }
+        }
+        if (auto r = routineCall(e, ctx, true))
+            return *r;
+        invalidIdentifier(n, e.offset);
+    }
+
+    std::optional<P> routineCall(const Expr& e, Ctx& ctx, bool withoutArguments)
+    {
+        const std::string name = joinNames(e.names);
+        std::optional<RoutineInfo> r = catalog_.routine(name);
+        if (!r)
+            return std::nullopt;
+        if (r->isProcedure)
+            fail("ORA-06576: not a valid function or procedure name (" + name + ")", e.offset);
+        const int count = withoutArguments ? 0 : static_cast<int>(e.args.size());
+        if (count < r->minArgs || count > r->maxArgs)
+            fail("PLS-00306: wrong number or types of arguments in call to '" + name + "'", e.offset);
+        std::vector<std::string> args;
+        if (!withoutArguments)
+            for (const auto& a : e.args)
+                args.push_back(expr(*a, ctx).sql);
+        P p = call(functionName(r->sqliteName), args, fromSqlType(r->resultType));
+        if (withoutArguments && e.names.size() == 1)
+            p.columnName = e.names[0].canonical();
+        return p;
+    }
+
+    static std::string functionName(const std::string& name)
+    {
+        const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        }) && !(name[0] >= '0' && name[0] <= '9');
+        return plain ? name : quoteIdentifier(name);
+    }
+
+    // ---- conversions -------------------------------------------------------
+    P toText(P p)
+    {
+        switch (p.type) {
+        case Ty::Number:
+            if (p.literal && p.value && p.value->k == Const::K::Num)
+                return constP(Const::string(p.value->integral ? oracle::integerToText(p.value->i)
+                                                              : oracle::numberToText(p.value->num)),
+                              Ty::Text, false);
+            return call(fn::kNumberText, {p.sql}, Ty::Text);
+        case Ty::Date: return call(fn::kDateText, {p.sql}, Ty::Text);
+        case Ty::Unknown: {
+            P out = call(fn::kNumberText, {p.sql}, Ty::Text);
+            return out;
+        }
+        default: return p;
+        }
+    }
+
+    P toNumber(P p)
+    {
+        if (p.type != Ty::Text)
+            return p;
+        double v = 0;
+        if (p.literal && p.value && p.value->k == Const::K::Text && oracle::parseNumber(p.value->text, v))
+            return constP(v == std::trunc(v) && std::fabs(v) < 9e15 ? Const::integer(static_cast<long long>(v)) : Const::number(v),
+                          Ty::Number, false);
+        return call(fn::kToNumber, {p.sql}, Ty::Number);
+    }
+
+    P toDate(P p)
+    {
+        if (p.type != Ty::Text)
+            return p;
+        double jd = 0;
+        std::string error;
+        if (p.literal && p.value && p.value->k == Const::K::Text && oracle::parseDate(p.value->text, "", jd, error))
+            return constP(Const::number(jd), Ty::Date, false);
+        return call(fn::kToDate, {p.sql}, Ty::Date);
+    }
+
+    // The conversion Oracle makes of a result to the type of its expression
+    // (DECODE, NVL, DML values); incompatible types are Oracle's ORA-00932.
+    P coerce(P p, Ty target, std::size_t offset)
+    {
+        if (target == p.type || !isDefinite(target) || !isDefinite(p.type))
+            return p;
+        if (target == Ty::Text)
+            return toText(std::move(p));
+        if (target == Ty::Number && p.type == Ty::Text)
+            return toNumber(std::move(p));
+        if (target == Ty::Date && p.type == Ty::Text)
+            return toDate(std::move(p));
+        if (p.softType)
+            return p;
+        inconsistent(target, p.type, offset);
+    }
+
+    // Operands of a comparison: a date against text compares as dates.
+    void comparable(P& a, P& b, std::size_t offset)
+    {
+        if (a.type == Ty::Date && b.type == Ty::Text)
+            b = toDate(std::move(b));
+        else if (b.type == Ty::Date && a.type == Ty::Text)
+            a = toDate(std::move(a));
+        else if (a.type == Ty::Number && b.type == Ty::Text && b.literal)
+            b = toNumber(std::move(b));
+        else if (b.type == Ty::Number && a.type == Ty::Text && a.literal)
+            a = toNumber(std::move(a));
+        else if (((a.type == Ty::Date && b.type == Ty::Number) || (a.type == Ty::Number && b.type == Ty::Date))
+                 && !a.softType && !b.softType)
+            inconsistent(a.type, b.type, offset);
+    }
+
+    // ---- expressions -----------------------------------------------------
+    std::string condition(const Expr& e, Ctx& ctx)
+    {
+        return expr(e, ctx).sql;
+    }
+
+    P expr(const Expr& e, Ctx& ctx)
+    {
+        if (++depth_ > kMaxDepth)
+            unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels", e.offset);
+        P p = exprInner(e, ctx);
+        --depth_;
+        return p;
+    }
+
+    P exprInner(const Expr& e, Ctx& ctx)
+    {
+        switch (e.kind) {
+        case Expr::Kind::Number: {
+            double v = 0;
+            if (!oracle::parseNumber(e.text, v))
+                fail("ORA-01722: invalid number", e.offset);
+            const bool integral = e.text.find_first_of(".eE") == std::string::npos && v == std::trunc(v)
+                                  && std::fabs(v) < 9e18;
+            P p = constP(integral ? Const::integer(static_cast<long long>(v)) : Const::number(v), Ty::Number, false);
+            if (!integral)
+                p.sql = realLiteral(v);
+            return p;
+        }
+        case Expr::Kind::String:
+            // The suite's database has no empty text: '' is NULL.
+            return e.text.empty() ? constP(Const::null(), Ty::Null, false) : constP(Const::string(e.text), Ty::Text, false);
+        case Expr::Kind::Null: return constP(Const::null(), Ty::Null, false);
+        case Expr::Kind::DateLiteral: {
+            double jd = 0;
+            std::string error;
+            if (!oracle::parseDate(e.text, "YYYY-MM-DD HH24:MI:SS", jd, error))
+                fail("ORA-01861: literal does not match format string", e.offset);
+            P p = constP(Const::number(jd), Ty::Date, false);
+            return p;
+        }
+        case Expr::Kind::Parameter: return parameter(e);
+        case Expr::Kind::Name: return nameRef(e, ctx);
+        case Expr::Kind::Call: {
+            P p = functionCall(e, ctx);
+            p.columnName.clear();
+            return p;
+        }
+        case Expr::Kind::Unary: return unary(e, ctx);
+        case Expr::Kind::Binary:
+            if (e.text == "||")
+                return concatenation(e, ctx);
+            return arithmetic(e, ctx);
+        case Expr::Kind::Compare: {
+            P a = expr(*e.args[0], ctx);
+            P b = expr(*e.args[1], ctx);
+            comparable(a, b, e.offset);
+            P p;
+            p.sql = paren(a) + " " + e.text + " " + paren(b);
+            p.atomic = false;
+            p.type = Ty::Number;
+            if (a.value && b.value) {
+                if (a.value->k == Const::K::Null || b.value->k == Const::K::Null) {
+                    p.truth = -1;
+                } else {
+                    const int c = compareConst(*a.value, *b.value);
+                    if (c != -2) {
+                        const std::string& o = e.text;
+                        const bool r = o == "=" ? c == 0 : o == "<>" ? c != 0 : o == "<" ? c < 0 : o == "<=" ? c <= 0
+                                       : o == ">" ? c > 0 : c >= 0;
+                        p.truth = r ? 1 : 0;
+                    }
+                }
+            }
+            return p;
+        }
+        case Expr::Kind::And:
+        case Expr::Kind::Or: {
+            const bool isAnd = e.kind == Expr::Kind::And;
+            P p;
+            p.atomic = false;
+            p.type = Ty::Number;
+            std::optional<int> truth = isAnd ? 1 : 0;
+            for (std::size_t i = 0; i < e.args.size(); ++i) {
+                P a = expr(*e.args[i], ctx);
+                p.sql += (i ? (isAnd ? " AND " : " OR ") : "") + paren(a);
+                if (!truth || !a.truth)
+                    truth.reset();
+                else if (isAnd)
+                    truth = (*truth == 0 || *a.truth == 0) ? 0 : (*truth == 1 && *a.truth == 1 ? 1 : -1);
+                else
+                    truth = (*truth == 1 || *a.truth == 1) ? 1 : (*truth == 0 && *a.truth == 0 ? 0 : -1);
+            }
+            p.truth = truth;
+            return p;
+        }
+        case Expr::Kind::Not: {
+            P a = expr(*e.args[0], ctx);
+            P p;
+            p.sql = "NOT " + paren(a);
+            p.atomic = false;
+            p.type = Ty::Number;
+            p.truth = notTruth(a.truth);
+            return p;
+        }
+        case Expr::Kind::IsNull: {
+            P a = expr(*e.args[0], ctx);
+            if (e.args[0]->kind == Expr::Kind::Tuple)
+                fail("ORA-00920: invalid relational operator", e.offset);
+            P p;
+            p.sql = paren(a) + (e.negated ? " IS NOT NULL" : " IS NULL");
+            p.atomic = false;
+            p.type = Ty::Number;
+            if (a.value)
+                p.truth = (a.value->k == Const::K::Null) != e.negated ? 1 : 0;
+            return p;
+        }
+        case Expr::Kind::Like: {
+            P v = toText(expr(*e.args[0], ctx));
+            P pattern = toText(expr(*e.args[1], ctx));
+            P p;
+            p.sql = paren(v) + (e.negated ? " NOT LIKE " : " LIKE ") + paren(pattern);
+            if (e.args.size() > 2)
+                p.sql += " ESCAPE " + paren(toText(expr(*e.args[2], ctx)));
+            p.atomic = false;
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::Between: {
+            P v = expr(*e.args[0], ctx);
+            P lo = expr(*e.args[1], ctx);
+            P hi = expr(*e.args[2], ctx);
+            comparable(v, lo, e.offset);
+            comparable(v, hi, e.offset);
+            P p;
+            p.sql = paren(v) + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + paren(lo) + " AND " + paren(hi);
+            p.atomic = false;
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::InList: {
+            if (e.args[0]->kind == Expr::Kind::Tuple)
+                unsupported("tuple IN list", e.offset);
+            P v = expr(*e.args[0], ctx);
+            std::string list;
+            for (std::size_t i = 1; i < e.args.size(); ++i) {
+                if (e.args[i]->kind == Expr::Kind::Tuple)
+                    unsupported("tuple IN list", e.args[i]->offset);
+                P item = expr(*e.args[i], ctx);
+                P subject = v;
+                comparable(subject, item, e.offset);
+                list += (i > 1 ? ", " : "") + item.sql;
+            }
+            P p;
+            p.sql = paren(v) + (e.negated ? " NOT IN (" : " IN (") + list + ")";
+            p.atomic = false;
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::InQuery: {
+            P v = expr(*e.args[0], ctx);
+            QueryOut q = query(*e.query, ctx.scope);
+            const std::size_t width = e.args[0]->kind == Expr::Kind::Tuple ? e.args[0]->args.size() : 1;
+            if (q.cols.size() > width)
+                fail("ORA-00913: too many values", e.query->offset);
+            if (q.cols.size() < width)
+                fail("ORA-00947: not enough values", e.query->offset);
+            P p;
+            p.sql = paren(v) + (e.negated ? " NOT IN (" : " IN (") + q.sql + ")";
+            p.atomic = false;
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::Exists: {
+            QueryOut q = query(*e.query, ctx.scope);
+            P p;
+            p.sql = "EXISTS (" + q.sql + ")";
+            p.atomic = false;
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::ScalarQuery: {
+            QueryOut q = query(*e.query, ctx.scope);
+            if (q.cols.size() != 1)
+                fail("ORA-00913: too many values", e.offset);
+            P p;
+            p.sql = "(" + q.sql + ")";
+            p.type = q.cols[0].type == Ty::Null ? Ty::Text : q.cols[0].type;
+            p.softType = q.cols[0].soft;
+            return p;
+        }
+        case Expr::Kind::Case: return caseExpr(e, ctx);
+        case Expr::Kind::Tuple: {
+            P p;
+            p.sql = "(";
+            for (std::size_t i = 0; i < e.args.size(); ++i)
+                p.sql += (i ? ", " : "") + expr(*e.args[i], ctx).sql;
+            p.sql += ")";
+            return p;
+        }
+        case Expr::Kind::Cast: return castExpr(e, ctx);
+        case Expr::Kind::Extract: {
+            P v = expr(*e.args[0], ctx);
+            if (v.type == Ty::Text)
+                v = toDate(std::move(v));
+            if (e.text == "HOUR" || e.text == "MINUTE" || e.text == "SECOND")
+                fail("ORA-30076: invalid extract field for extract source", e.offset);
+            const char* f = e.text == "YEAR" ? "%Y" : e.text == "MONTH" ? "%m" : "%d";
+            if (v.value && v.value->k == Const::K::Num && oracle::dateInRange(v.value->num)) {
+                const oracle::Civil c = oracle::civilOf(v.value->num);
+                return constP(Const::integer(e.text == "YEAR" ? c.year : e.text == "MONTH" ? c.month : c.day), Ty::Number,
+                              v.fromParam);
+            }
+            P p;
+            p.sql = "CAST(strftime('" + std::string(f) + "', " + settle(v, Ty::Date).sql + ") AS INTEGER)";
+            p.type = Ty::Number;
+            return p;
+        }
+        case Expr::Kind::Trim: {
+            P v = toText(expr(*e.args[0], ctx));
+            std::string fnName = e.text == "LEADING" ? "ltrim" : e.text == "TRAILING" ? "rtrim" : "trim";
+            std::vector<std::string> args{v.sql};
+            if (e.args.size() > 1) {
+                P c = toText(expr(*e.args[1], ctx));
+                if (c.value && c.value->k == Const::K::Text && oracle::characterCount(c.value->text) != 1)
+                    fail("ORA-30001: trim set should have only one character", e.offset);
+                args.push_back(c.sql);
+            }
+            if (v.literal && v.value && v.value->k == Const::K::Text && e.args.size() == 1) {
+                std::string t = v.value->text;
+                const std::size_t b = e.text == "TRAILING" ? 0 : t.find_first_not_of(' ');
+                if (b == std::string::npos)
+                    return constP(Const::null(), Ty::Null, false);
+                t = t.substr(b);
+                if (e.text != "LEADING")
+                    t = t.substr(0, t.find_last_not_of(' ') + 1);
+                return t.empty() ? constP(Const::null(), Ty::Null, false) : constP(Const::string(t), Ty::Text, false);
+            }
+            return nullIfEmpty(call(fnName, args, Ty::Text));
+        }
+        }
+        fail("ORA-00936: missing expression", e.offset);
+    }
+
+    // Oracle's text functions give NULL where SQLite's give ''.
+    static P nullIfEmpty(P p)
+    {
+        return call("NULLIF", {p.sql, "''"}, Ty::Text);
+    }
+
+    P parameter(const Expr& e)
+    {
+        const std::string name = upperAscii(e.text);
+        P p;
+        p.sql = std::string(1, kMarkBegin) + name + kMarkEnd;
+        p.param = true;
+        p.atomic = true;
+        auto it = params_.find(name);
+        if (it != params_.end()) {
+            p.type = fromSqlType(it->second.type);
+            p.softType = true;
+            // Only numbers and dates fold; a text never enters the statement's text.
+            if (it->second.value && (p.type == Ty::Number || p.type == Ty::Date)) {
+                const Value& v = *it->second.value;
+                if (v.isNull()) {
+                    p.value = Const::null();
+                } else if (p.type == Ty::Date) {
+                    if (v.type() == FieldType::DateTime)
+                        p.value = Const::number(toJulianDay(v.asDateTime()));
+                } else if (v.type() == FieldType::Integer) {
+                    p.value = Const::integer(v.asInteger());
+                } else if (v.type() == FieldType::Float && std::isfinite(v.asFloat())) {
+                    p.value = Const::number(v.asFloat());
+                }
+                p.fromParam = p.value.has_value();
+            }
+        }
+        return p;
+    }
+
+    // The printed form of an expression whose value is known: its literal when
+    // a parameter made it constant, so the planner sees a constant.
+    static P settle(P p, Ty type)
+    {
+        if (p.value && p.fromParam && !p.param)
+            return constP(*p.value, type, true);
+        return p;
+    }
+
+    P unary(const Expr& e, Ctx& ctx)
+    {
+        P a = expr(*e.args[0], ctx);
+        if (e.text == "+")
+            return a;
+        if (a.type == Ty::Text)
+            a = toNumber(std::move(a));
+        if (a.type == Ty::Date && !a.softType)
+            inconsistent(Ty::Number, Ty::Date, e.offset);
+        if (a.value && a.value->k == Const::K::Num) {
+            Const c = a.value->integral && a.value->i != std::numeric_limits<long long>::min() ? Const::integer(-a.value->i)
+                                                                                                  : Const::number(-a.value->num);
+            return constP(c, Ty::Number, a.fromParam);
+        }
+        if (a.value && a.value->k == Const::K::Null)
+            return a;
+        P p;
+        p.sql = "-" + paren(a);
+        p.atomic = false;
+        p.type = a.type == Ty::Unknown ? Ty::Unknown : Ty::Number;
+        return p;
+    }
+
+    P arithmetic(const Expr& e, Ctx& ctx)
+    {
+        P a = expr(*e.args[0], ctx);
+        P b = expr(*e.args[1], ctx);
+        const std::string& o = e.text;
+        if (a.type == Ty::Text)
+            a = toNumber(std::move(a));
+        if (b.type == Ty::Text)
+            b = toNumber(std::move(b));
+        Ty type = Ty::Number;
+        const bool aDate = a.type == Ty::Date, bDate = b.type == Ty::Date;
+        if (o == "+") {
+            if (aDate && bDate)
+                fail("ORA-00975: date + date not allowed", e.offset);
+            type = aDate || bDate ? Ty::Date : Ty::Number;
+        } else if (o == "-") {
+            if (!aDate && bDate && !a.softType && a.type == Ty::Number)
+                inconsistent(Ty::Date, Ty::Number, e.offset);
+            type = aDate && bDate ? Ty::Number : (aDate ? Ty::Date : Ty::Number);
+        } else if ((aDate && !a.softType) || (bDate && !b.softType)) {
+            inconsistent(Ty::Number, Ty::Date, e.offset);
+        }
+        // An operand of unknown type may be a date at run time: the value will tell.
+        if (!aDate && !bDate && (a.type == Ty::Unknown || b.type == Ty::Unknown))
+            type = Ty::Unknown;
+
+        // Known operands fold; a division by zero is left to run time, where it fails.
+        if (a.value && b.value) {
+            if (a.value->k == Const::K::Null || b.value->k == Const::K::Null)
+                return constP(Const::null(), type, a.fromParam || b.fromParam);
+            if (a.value->k == Const::K::Num && b.value->k == Const::K::Num) {
+                const double x = a.value->num, y = b.value->num;
+                std::optional<double> r;
+                if (o == "+")
+                    r = x + y;
+                else if (o == "-" && aDate && bDate)
+                    r = std::round((x - y) * 86400.0) / 86400.0;
+                else if (o == "-")
+                    r = x - y;
+                else if (o == "*")
+                    r = x * y;
+                else if (y != 0.0)
+                    r = x / y;
+                if (r && std::isfinite(*r)) {
+                    const bool integral = a.value->integral && b.value->integral && o != "/" && std::fabs(*r) < 9e15;
+                    Const c = integral ? Const::integer(static_cast<long long>(*r)) : Const::number(*r);
+                    return settle(constP(c, type, a.fromParam || b.fromParam), type);
+                }
+            }
+        }
+        a = settle(std::move(a), a.type);
+        b = settle(std::move(b), b.type);
+        P p;
+        p.type = type;
+        p.atomic = false;
+        if (o == "/") {
+            // SQLite divides integers as integers and gives NULL for a zero divisor;
+            // Oracle divides exactly and fails on zero.
+            if (b.literal && b.value && b.value->k == Const::K::Num && b.value->num != 0.0) {
+                p.sql = paren(a) + " / " + realLiteral(b.value->num);
+                if (b.value->num < 0)
+                    p.sql = paren(a) + " / (" + realLiteral(b.value->num) + ")";
+                return p;
+            }
+            P d = call(fn::kDiv, {a.sql, b.sql}, type);
+            return d;
+        }
+        if (o == "-" && aDate && bDate) {
+            // Oracle's dates hold whole seconds: their difference is a whole
+            // number of seconds, without the binary noise of Julian day numbers.
+            p.sql = "round((" + paren(a) + " - " + paren(b) + ") * 86400) / 86400.0";
+            return p;
+        }
+        p.sql = paren(a) + " " + o + " " + paren(b);
+        return p;
+    }
+
+    void flattenConcat(const Expr& e, std::vector<const Expr*>& operands)
+    {
+        for (const auto& a : e.args) {
+            if (a->kind == Expr::Kind::Binary && a->text == "||" && a->tokenBegin == e.tokenBegin)
+                flattenConcat(*a, operands);
+            else
+                operands.push_back(a.get());
+        }
+    }
+
+    // || treats NULL as empty text, writes numbers as Oracle does and gives NULL
+    // for an empty result.
+    P concatenation(const Expr& e, Ctx& ctx)
+    {
+        std::vector<const Expr*> operands;
+        flattenConcat(e, operands);
+        std::vector<std::string> parts;
+        bool nonEmpty = false;
+        bool allKnown = true;
+        std::string known;
+        for (const Expr* x : operands) {
+            P v = expr(*x, ctx);
+            if (v.value && v.value->k == Const::K::Null)
+                continue;
+            if (v.literal && v.value && v.value->k != Const::K::Null && v.type != Ty::Date) {
+                P t = toText(v);
+                known += t.value->text;
+                nonEmpty = true;
+                parts.push_back(t.sql);
+                continue;
+            }
+            allKnown = false;
+            P t = toText(std::move(v));
+            parts.push_back("COALESCE(" + t.sql + ", '')");
+        }
+        if (parts.empty())
+            return constP(Const::null(), Ty::Text, false);
+        if (allKnown)
+            return constP(Const::string(known), Ty::Text, false);
+        P p;
+        p.type = Ty::Text;
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            p.sql += (i ? " || " : "") + parts[i];
+        if (nonEmpty) {
+            p.atomic = parts.size() == 1;
+            return p;
+        }
+        return call("NULLIF", {p.sql, "''"}, Ty::Text);
+    }
+
+    // Type of a CASE, DECODE or NVL from its results: the first that is not NULL.
+    Ty resultType(const std::vector<P*>& results, bool nullFirstIsText, bool& soft)
+    {
+        soft = false;
+        if (nullFirstIsText && !results.empty() && results[0]->type == Ty::Null)
+            return Ty::Text;
+        for (P* r : results) {
+            if (r->type != Ty::Null) {
+                soft = r->softType;
+                return r->type;
+            }
+        }
+        return Ty::Null;
+    }
+
+    P caseExpr(const Expr& e, Ctx& ctx)
+    {
+        std::optional<P> operand;
+        if (e.operand)
+            operand = expr(*e.operand, ctx);
+        struct Branch {
+            P when;
+            P then;
+        };
+        std::vector<Branch> branches;
+        for (std::size_t i = 0; i + 1 < e.args.size(); i += 2)
+            branches.push_back(Branch{expr(*e.args[i], ctx), expr(*e.args[i + 1], ctx)});
+        P otherwise = e.elseExpr ? expr(*e.elseExpr, ctx) : constP(Const::null(), Ty::Null, false);
+
+        std::vector<P*> results;
+        for (Branch& b : branches)
+            results.push_back(&b.then);
+        results.push_back(&otherwise);
+        bool soft = false;
+        const Ty type = resultType(results, false, soft);
+        // Oracle refuses results of different types in one CASE.
+        for (P* r : results)
+            if (isDefinite(type) && isDefinite(r->type) && r->type != type && !soft && !r->softType)
+                inconsistent(type, r->type, e.offset);
+
+        // Branches decided by known values drop out.
+        std::vector<Branch> kept;
+        std::optional<P> decided;
+        for (Branch& b : branches) {
+            std::optional<int> truth;
+            if (operand) {
+                comparable(*operand, b.when, e.offset);
+                if (operand->value && b.when.value) {
+                    if (operand->value->k == Const::K::Null || b.when.value->k == Const::K::Null) {
+                        truth = 0;
+                    } else {
+                        const int c = compareConst(*operand->value, *b.when.value);
+                        if (c != -2)
+                            truth = c == 0 ? 1 : 0;
+                    }
+                }
+            } else {
+                truth = b.when.truth;
+            }
+            if (truth && *truth != 1)
+                continue;
+            if (truth && *truth == 1 && kept.empty()) {
+                decided = b.then;
+                break;
+            }
+            kept.push_back(std::move(b));
+            if (truth && *truth == 1)
+                break;
+        }
+        if (!decided && kept.empty())
+            decided = otherwise;
+        if (decided) {
+            P r = *decided;
+            r.type = r.type == Ty::Null ? type : r.type;
+            if (r.value && r.value->k == Const::K::Null)
+                r.type = type;
+            r.softType = soft;
+            r.columnName.clear();
+            return settle(std::move(r), r.type);
+        }
+        P p;
+        p.type = type;
+        p.softType = soft;
+        p.sql = "CASE";
+        if (operand)
+            p.sql += " " + paren(settle(*operand, operand->type));
+        for (const Branch& b : kept)
+            p.sql += " WHEN " + settle(b.when, b.when.type).sql + " THEN " + settle(b.then, b.then.type).sql;
+        if (!(otherwise.value && otherwise.value->k == Const::K::Null && !e.elseExpr))
+            p.sql += " ELSE " + settle(otherwise, otherwise.type).sql;
+        p.sql += " END";
+        return p;
+    }
+
+    // DECODE(x, s1, r1, ..., [default]): NULL matches NULL; the type is the first
+    // result's, text when that is NULL.
+    P decode(const Expr& e, Ctx& ctx)
+    {
+        if (e.args.size() < 3)
+            fail("ORA-00938: not enough arguments for function", e.offset);
+        P x = expr(*e.args[0], ctx);
+        std::vector<std::pair<P, P>> pairs;
+        std::size_t i = 1;
+        for (; i + 1 < e.args.size(); i += 2)
+            pairs.emplace_back(expr(*e.args[i], ctx), expr(*e.args[i + 1], ctx));
+        std::optional<P> def;
+        if (i < e.args.size())
+            def = expr(*e.args[i], ctx);
+
+        std::vector<P*> results;
+        for (auto& pr : pairs)
+            results.push_back(&pr.second);
+        if (def)
+            results.push_back(&*def);
+        bool soft = false;
+        Ty type = resultType(results, true, soft);
+        if (type == Ty::Null)
+            type = Ty::Text;
+        for (auto& pr : pairs)
+            pr.second = coerce(std::move(pr.second), type, e.offset);
+        if (def)
+            *def = coerce(std::move(*def), type, e.offset);
+        for (auto& pr : pairs)
+            comparable(x, pr.first, e.offset);
+
+        auto finishResult = [&](P r) {
+            if (r.type == Ty::Null || (r.value && r.value->k == Const::K::Null))
+                r.type = type;
+            r.softType = soft;
+            r.columnName.clear();
+            return settle(std::move(r), type);
+        };
+
+        // Search values decided by known values drop out.
+        std::size_t first = 0;
+        if (x.value) {
+            for (; first < pairs.size(); ++first) {
+                if (!pairs[first].first.value)
+                    break;
+                const int m = decodeMatch(*x.value, *pairs[first].first.value);
+                if (m < 0)
+                    break;
+                if (m == 1)
+                    return finishResult(pairs[first].second);
+            }
+            if (first == pairs.size())
+                return finishResult(def ? *def : constP(Const::null(), type, false));
+        }
+
+        bool simple = true;
+        for (std::size_t k = first; k < pairs.size(); ++k)
+            simple = simple && pairs[k].first.literal && pairs[k].first.value && pairs[k].first.value->k != Const::K::Null;
+        P p;
+        p.type = type;
+        p.softType = soft;
+        const std::string subject = paren(settle(x, x.type));
+        if (simple) {
+            p.sql = "CASE " + subject;
+            for (std::size_t k = first; k < pairs.size(); ++k)
+                p.sql += " WHEN " + pairs[k].first.sql + " THEN " + settle(pairs[k].second, type).sql;
+        } else {
+            p.sql = "CASE";
+            for (std::size_t k = first; k < pairs.size(); ++k) {
+                const P& s = pairs[k].first;
+                const std::string test = s.value && s.value->k == Const::K::Null ? subject + " IS NULL"
+                                                                                : subject + " IS " + paren(settle(s, s.type));
+                p.sql += " WHEN " + test + " THEN " + settle(pairs[k].second, type).sql;
+            }
+        }
+        if (def)
+            p.sql += " ELSE " + settle(*def, type).sql;
+        p.sql += " END";
+        return p;
+    }
+
+    P coalesce(std::vector<P> args, std::size_t offset)
+    {
+        std::vector<P*> results;
+        for (P& a : args)
+            results.push_back(&a);
+        bool soft = false;
+        Ty type = resultType(results, false, soft);
+        // Known leading operands decide or drop out.
+        std::vector<P> kept;
+        for (P& a : args) {
+            a = coerce(std::move(a), type == Ty::Null ? a.type : type, offset);
+            if (a.value && a.value->k == Const::K::Null)
+                continue;
+            kept.push_back(std::move(a));
+            if (kept.back().value && kept.size() == 1)
+                break;
+            if (kept.back().value)
+                break;
+        }
+        if (kept.empty())
+            return constP(Const::null(), type, false);
+        if (kept.size() == 1) {
+            P r = settle(kept[0], type == Ty::Null ? kept[0].type : type);
+            r.type = type == Ty::Null ? r.type : type;
+            r.softType = soft;
+            r.columnName.clear();
+            return r;
+        }
+        std::vector<std::string> parts;
+        for (P& a : kept) {
+            if (!a.coalesce.empty())
+                parts.insert(parts.end(), a.coalesce.begin(), a.coalesce.end());
+            else
+                parts.push_back(settle(a, a.type).sql);
+        }
+        P p = call("COALESCE", parts, type);
+        p.coalesce = parts;
+        p.softType = soft;
+        return p;
+    }
+
+    void arity(const Expr& e, std::size_t min, std::size_t max)
+    {
+        if (e.star || e.args.size() < min || e.args.size() > max)
+            fail("ORA-00909: invalid number of arguments (" + joinNames(e.names) + ")", e.offset);
+    }
+
+    std::string windowSql(const WindowSpec& w, Ctx& ctx)
+    {
+        std::string s = " OVER (";
+        std::string sep;
+        if (!w.partitionBy.empty()) {
+            s += "PARTITION BY ";
+            for (std::size_t i = 0; i < w.partitionBy.size(); ++i)
+                s += (i ? ", " : "") + groupTerm(expr(*w.partitionBy[i], ctx), *w.partitionBy[i]);
+            sep = " ";
+        }
+        if (!w.orderBy.empty()) {
+            s += sep + "ORDER BY ";
+            for (std::size_t i = 0; i < w.orderBy.size(); ++i)
+                s += (i ? ", " : "") + groupTerm(expr(*w.orderBy[i].expr, ctx), *w.orderBy[i].expr) + orderSuffix(w.orderBy[i]);
+            if (!w.frame.empty())
+                s += " " + w.frame;
+        }
+        return s + ")";
+    }
+
+    std::vector<P> arguments(const Expr& e, Ctx& ctx)
+    {
+        std::vector<P> args;
+        for (const auto& a : e.args)
+            args.push_back(expr(*a, ctx));
+        return args;
+    }
+
+    static bool literalInteger(const P& p, long long minimum)
+    {
+        return p.literal && p.value && p.value->k == Const::K::Num && p.value->num == std::trunc(p.value->num)
+               && p.value->num >= static_cast<double>(minimum) && p.value->num < 1e9;
+    }
+
+    P functionCall(const Expr& e, Ctx& ctx)
+    {
+        const bool builtin = e.names.size() == 1;
+        const std::string name = builtin ? e.names[0].canonical() : std::string();
+
+        // Aggregates and analytic functions.
+        static const std::set<std::string> aggregates = {"COUNT", "SUM", "AVG", "MIN", "MAX"};
+        static const std::set<std::string> analytic = {"ROW_NUMBER", "RANK",      "DENSE_RANK", "PERCENT_RANK",
+                                                       "CUME_DIST",  "NTILE",     "LAG",        "LEAD",
+                                                       "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE"};
+        if (builtin && (aggregates.count(name) || analytic.count(name)))
+            return aggregate(e, name, ctx);
+        if (builtin && e.over)
+            unsupported("analytic function " + name, e.offset);
+        if (e.distinct)
+            fail("ORA-30482: DISTINCT option not allowed for this function", e.offset);
+        if (e.star)
+            fail("ORA-00936: missing expression", e.offset);
+
+        if (builtin) {
+            if (std::optional<P> p = scalarFunction(e, name, ctx))
+                return *p;
+        }
+        if (auto r = routineCall(e, ctx, false))
+            return *r;
+        invalidIdentifier(e.names, e.offset);
+    }
+
+    P aggregate(const Expr& e, const std::string& name, Ctx& ctx)
+    {
+        const bool windowOnly = name != "COUNT" && name != "SUM" && name != "AVG" && name != "MIN" && name != "MAX";
+        if (windowOnly && !e.over)
+            fail("ORA-30484: missing window specification for this function", e.offset);
+        if (e.distinct && e.over)
+            unsupported("DISTINCT in an analytic function", e.offset);
+        std::string lower = name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        P p;
+        p.type = Ty::Number;
+        std::string args;
+        if (name == "COUNT") {
+            if (e.star) {
+                args = "*";
+            } else {
+                arity(e, 1, 1);
+                args = expr(*e.args[0], ctx).sql;
+            }
+        } else if (name == "ROW_NUMBER" || name == "RANK" || name == "DENSE_RANK" || name == "PERCENT_RANK"
+                   || name == "CUME_DIST") {
+            arity(e, 0, 0);
+        } else if (name == "NTILE") {
+            arity(e, 1, 1);
+            args = toNumber(expr(*e.args[0], ctx)).sql;
+        } else if (name == "LAG" || name == "LEAD") {
+            arity(e, 1, 3);
+            P v = expr(*e.args[0], ctx);
+            p.type = v.type == Ty::Null ? Ty::Text : v.type;
+            p.softType = v.softType;
+            args = v.sql;
+            if (e.args.size() > 1)
+                args += ", " + toNumber(expr(*e.args[1], ctx)).sql;
+            if (e.args.size() > 2)
+                args += ", " + coerce(expr(*e.args[2], ctx), p.type, e.offset).sql;
+        } else if (name == "FIRST_VALUE" || name == "LAST_VALUE") {
+            arity(e, 1, 1);
+            P v = expr(*e.args[0], ctx);
+            p.type = v.type == Ty::Null ? Ty::Text : v.type;
+            args = v.sql;
+        } else if (name == "NTH_VALUE") {
+            arity(e, 2, 2);
+            P v = expr(*e.args[0], ctx);
+            p.type = v.type == Ty::Null ? Ty::Text : v.type;
+            args = v.sql + ", " + toNumber(expr(*e.args[1], ctx)).sql;
+        } else {
+            arity(e, 1, 1);
+            P v = expr(*e.args[0], ctx);
+            if (name == "SUM" || name == "AVG") {
+                if (v.type == Ty::Date && !v.softType)
+                    inconsistent(Ty::Number, Ty::Date, e.offset);
+                v = toNumber(std::move(v));
+            } else {
+                p.type = v.type == Ty::Null ? Ty::Text : v.type;
+                p.softType = v.softType;
+            }
+            args = v.sql;
+        }
+        p.sql = lower + "(" + (e.distinct ? "DISTINCT " : "") + args + ")";
+        if (e.over)
+            p.sql += windowSql(*e.over, ctx);
+        return p;
+    }
+
+    std::optional<P> scalarFunction(const Expr& e, const std::string& name, Ctx& ctx)
+    {
+        if (name == "DECODE")
+            return decode(e, ctx);
+        if (name == "NVL") {
+            arity(e, 2, 2);
+            return coalesce(arguments(e, ctx), e.offset);
+        }
+        if (name == "COALESCE") {
+            arity(e, 1, 1000);
+            return coalesce(arguments(e, ctx), e.offset);
+        }
+        if (name == "NVL2") {
+            arity(e, 3, 3);
+            std::vector<P> a = arguments(e, ctx);
+            bool soft = false;
+            std::vector<P*> results{&a[1], &a[2]};
+            Ty type = resultType(results, true, soft);
+            a[2] = coerce(std::move(a[2]), type, e.offset);
+            if (a[0].value) {
+                P r = a[0].value->k == Const::K::Null ? a[2] : a[1];
+                r.type = r.type == Ty::Null ? type : r.type;
+                return settle(r, r.type);
+            }
+            P p;
+            p.type = type;
+            p.sql = "CASE WHEN " + paren(a[0]) + " IS NOT NULL THEN " + settle(a[1], type).sql + " ELSE "
+                    + settle(a[2], type).sql + " END";
+            return p;
+        }
+        if (name == "NULLIF") {
+            arity(e, 2, 2);
+            std::vector<P> a = arguments(e, ctx);
+            comparable(a[0], a[1], e.offset);
+            return call("NULLIF", {a[0].sql, a[1].sql}, a[0].type == Ty::Null ? Ty::Text : a[0].type);
+        }
+        if (name == "GREATEST" || name == "LEAST") {
+            arity(e, 1, 1000);
+            std::vector<P> a = arguments(e, ctx);
+            if (a.size() == 1)
+                return a[0];
+            const Ty type = a[0].type == Ty::Null ? Ty::Text : a[0].type;
+            std::vector<std::string> parts;
+            for (P& x : a)
+                parts.push_back(coerce(std::move(x), type, e.offset).sql);
+            return call(name == "GREATEST" ? "max" : "min", parts, type);
+        }
+        if (name == "TRUNC" || name == "ROUND")
+            return truncRound(e, name == "ROUND", ctx);
+        if (name == "TO_CHAR")
+            return toChar(e, ctx);
+        if (name == "TO_DATE") {
+            arity(e, 1, 3);
+            std::vector<P> a = arguments(e, ctx);
+            if (a[0].type == Ty::Date)
+                return a[0];
+            if (a.size() == 3)
+                unsupported("TO_DATE with NLS parameters", e.offset);
+            double jd = 0;
+            std::string error;
+            if (a[0].literal && a[0].value && a[0].value->k == Const::K::Text
+                && (a.size() == 1 || (a[1].literal && a[1].value && a[1].value->k == Const::K::Text))
+                && oracle::parseDate(a[0].value->text, a.size() > 1 ? a[1].value->text : "", jd, error))
+                return constP(Const::number(jd), Ty::Date, false);
+            if (a[0].value && a[0].value->k == Const::K::Null)
+                return constP(Const::null(), Ty::Date, false);
+            std::vector<std::string> args{toText(a[0]).sql};
+            if (a.size() > 1)
+                args.push_back(toText(a[1]).sql);
+            return call(fn::kToDate, args, Ty::Date);
+        }
+        if (name == "TO_NUMBER") {
+            arity(e, 1, 3);
+            std::vector<P> a = arguments(e, ctx);
+            if (a.size() == 3)
+                unsupported("TO_NUMBER with NLS parameters", e.offset);
+            if (a[0].type == Ty::Number && a.size() == 1)
+                return a[0];
+            if (a.size() == 1)
+                return a[0].type == Ty::Text ? toNumber(a[0]) : call(fn::kToNumber, {a[0].sql}, Ty::Number);
+            return call(fn::kToNumber, {a[0].sql, toText(a[1]).sql}, Ty::Number);
+        }
+        if (name == "UPPER" || name == "LOWER" || name == "INITCAP") {
+            arity(e, 1, 1);
+            P v = toText(expr(*e.args[0], ctx));
+            if (v.literal && v.value && v.value->k == Const::K::Text)
+                return constP(Const::string(name == "UPPER" ? oracle::upper(v.value->text)
+                                            : name == "LOWER" ? oracle::lower(v.value->text)
+                                                              : oracle::initcap(v.value->text)),
+                              Ty::Text, false);
+            if (v.value && v.value->k == Const::K::Null)
+                return constP(Const::null(), Ty::Text, false);
+            // SQLite's upper() and lower() know only ASCII; Oracle's know accented letters.
+            return call(name == "UPPER" ? fn::kUpper : name == "LOWER" ? fn::kLower : fn::kInitcap, {v.sql}, Ty::Text);
+        }
+        if (name == "LTRIM" || name == "RTRIM") {
+            arity(e, 1, 2);
+            std::vector<std::string> args{toText(expr(*e.args[0], ctx)).sql};
+            if (e.args.size() > 1)
+                args.push_back(toText(expr(*e.args[1], ctx)).sql);
+            return nullIfEmpty(call(name == "LTRIM" ? "ltrim" : "rtrim", args, Ty::Text));
+        }
+        if (name == "SUBSTR") {
+            arity(e, 2, 3);
+            P v = toText(expr(*e.args[0], ctx));
+            P pos = toNumber(expr(*e.args[1], ctx));
+            std::optional<P> len;
+            if (e.args.size() > 2)
+                len = toNumber(expr(*e.args[2], ctx));
+            // Positions from 1 and positive lengths mean the same in SQLite.
+            if (literalInteger(pos, 1) && (!len || literalInteger(*len, 1))) {
+                std::vector<std::string> args{v.sql, pos.sql};
+                if (len)
+                    args.push_back(len->sql);
+                return nullIfEmpty(call("substr", args, Ty::Text));
+            }
+            std::vector<std::string> args{v.sql, settle(pos, Ty::Number).sql};
+            if (len)
+                args.push_back(settle(*len, Ty::Number).sql);
+            return call(fn::kSubstr, args, Ty::Text);
+        }
+        if (name == "INSTR") {
+            arity(e, 2, 4);
+            std::vector<std::string> args{toText(expr(*e.args[0], ctx)).sql, toText(expr(*e.args[1], ctx)).sql};
+            if (e.args.size() == 2)
+                return call("instr", args, Ty::Number);
+            for (std::size_t i = 2; i < e.args.size(); ++i)
+                args.push_back(toNumber(expr(*e.args[i], ctx)).sql);
+            return call(fn::kInstr, args, Ty::Number);
+        }
+        if (name == "LENGTH") {
+            arity(e, 1, 1);
+            return call("length", {toText(expr(*e.args[0], ctx)).sql}, Ty::Number);
+        }
+        if (name == "REPLACE") {
+            arity(e, 2, 3);
+            std::vector<std::string> args{toText(expr(*e.args[0], ctx)).sql, toText(expr(*e.args[1], ctx)).sql};
+            if (e.args.size() > 2)
+                args.push_back(toText(expr(*e.args[2], ctx)).sql);
+            return call(fn::kReplace, args, Ty::Text);
+        }
+        if (name == "LPAD" || name == "RPAD") {
+            arity(e, 2, 3);
+            std::vector<std::string> args{toText(expr(*e.args[0], ctx)).sql, toNumber(expr(*e.args[1], ctx)).sql};
+            if (e.args.size() > 2)
+                args.push_back(toText(expr(*e.args[2], ctx)).sql);
+            return call(name == "LPAD" ? fn::kLpad : fn::kRpad, args, Ty::Text);
+        }
+        if (name == "CONCAT") {
+            arity(e, 2, 2);
+            P a = toText(expr(*e.args[0], ctx));
+            P b = toText(expr(*e.args[1], ctx));
+            auto part = [](const P& x) { return x.literal && x.value ? x.sql : "COALESCE(" + x.sql + ", '')"; };
+            if (a.value && a.value->k == Const::K::Null)
+                return b;
+            if (b.value && b.value->k == Const::K::Null)
+                return a;
+            return call("NULLIF", {part(a) + " || " + part(b), "''"}, Ty::Text);
+        }
+        if (name == "CHR") {
+            arity(e, 1, 1);
+            return call("char", {toNumber(expr(*e.args[0], ctx)).sql}, Ty::Text);
+        }
+        if (name == "ASCII") {
+            arity(e, 1, 1);
+            return call("unicode", {toText(expr(*e.args[0], ctx)).sql}, Ty::Number);
+        }
+        static const std::map<std::string, std::pair<const char*, std::size_t>> math = {
+            {"ABS", {"abs", 1}}, {"SIGN", {"sign", 1}}, {"CEIL", {"ceil", 1}},  {"FLOOR", {"floor", 1}},
+            {"SQRT", {"sqrt", 1}}, {"EXP", {"exp", 1}}, {"LN", {"ln", 1}},      {"POWER", {"pow", 2}},
+            {"LOG", {"log", 2}}};
+        if (auto it = math.find(name); it != math.end()) {
+            arity(e, it->second.second, it->second.second);
+            std::vector<std::string> args;
+            for (const auto& a : e.args)
+                args.push_back(toNumber(expr(*a, ctx)).sql);
+            return call(it->second.first, args, Ty::Number);
+        }
+        if (name == "MOD") {
+            arity(e, 2, 2);
+            return call(fn::kMod, {toNumber(expr(*e.args[0], ctx)).sql, toNumber(expr(*e.args[1], ctx)).sql}, Ty::Number);
+        }
+        if (name == "ADD_MONTHS") {
+            arity(e, 2, 2);
+            return call(fn::kAddMonths, {toDate(expr(*e.args[0], ctx)).sql, toNumber(expr(*e.args[1], ctx)).sql}, Ty::Date);
+        }
+        if (name == "MONTHS_BETWEEN") {
+            arity(e, 2, 2);
+            return call(fn::kMonthsBetween, {toDate(expr(*e.args[0], ctx)).sql, toDate(expr(*e.args[1], ctx)).sql},
+                        Ty::Number);
+        }
+        if (name == "LAST_DAY") {
+            arity(e, 1, 1);
+            return call(fn::kLastDay, {toDate(expr(*e.args[0], ctx)).sql}, Ty::Date);
+        }
+        static const std::set<std::string> refused = {
+            "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG", "WM_CONCAT", "COLLECT", "CORR", "COVAR_POP", "COVAR_SAMP",
+            "REGEXP_SUBSTR", "REGEXP_REPLACE", "REGEXP_INSTR", "REGEXP_COUNT", "TRANSLATE", "SOUNDEX", "USERENV",
+            "SYS_CONTEXT", "SYS_GUID", "NEXT_DAY", "NEW_TIME", "TO_TIMESTAMP", "TO_CLOB", "TO_BLOB", "HEXTORAW",
+            "RAWTOHEX", "DUMP", "VSIZE", "RATIO_TO_REPORT", "XMLAGG", "XMLELEMENT", "NLS_UPPER", "NLS_LOWER",
+            "NLSSORT", "BITAND", "WIDTH_BUCKET", "EMPTY_BLOB", "EMPTY_CLOB", "LNNVL", "ORA_HASH", "STANDARD_HASH",
+            "TZ_OFFSET", "FROM_TZ", "NUMTODSINTERVAL", "NUMTOYMINTERVAL", "SYS_EXTRACT_UTC", "GROUPING",
+            "GROUP_ID", "PERCENTILE_CONT", "PERCENTILE_DISC", "FIRST", "LAST", "STATS_MODE", "REMAINDER", "SINH",
+            "COSH", "TANH", "SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN", "ATAN2", "CONVERT", "UNISTR", "ASCIISTR"};
+        if (refused.count(name))
+            unsupported("function " + name, e.offset);
+        return std::nullopt;
+    }
+
+    // TRUNC and ROUND: of a date to the day (or a format), of a number to places.
+    P truncRound(const Expr& e, bool round, Ctx& ctx)
+    {
+        arity(e, 1, 2);
+        P v = expr(*e.args[0], ctx);
+        std::optional<P> second;
+        if (e.args.size() > 1)
+            second = expr(*e.args[1], ctx);
+        if (v.type == Ty::Date) {
+            if (!second) {
+                if (v.value && v.value->k == Const::K::Num && oracle::dateInRange(v.value->num)) {
+                    const double r = round ? oracle::truncDay(v.value->num + 0.5) : oracle::truncDay(v.value->num);
+                    return settle(constP(Const::number(r), Ty::Date, v.fromParam), Ty::Date);
+                }
+                if (v.value && v.value->k == Const::K::Null)
+                    return constP(Const::null(), Ty::Date, v.fromParam);
+                // Midnight of the day, natively: a value a hair below midnight is that midnight.
+                P p;
+                p.type = Ty::Date;
+                p.atomic = false;
+                p.sql = std::string("CAST(") + paren(v) + (round ? " + 1.000000005787037" : " + 0.500000005787037")
+                        + " AS INTEGER) - 0.5";
+                return p;
+            }
+            P f = toText(*second);
+            if (v.value && v.value->k == Const::K::Num && f.literal && f.value && f.value->k == Const::K::Text
+                && oracle::dateInRange(v.value->num)) {
+                double r = 0;
+                std::string error;
+                const bool ok = round ? oracle::roundDate(v.value->num, f.value->text, r, error)
+                                      : oracle::truncDate(v.value->num, f.value->text, r, error);
+                if (!ok)
+                    fail(error, e.offset);
+                return settle(constP(Const::number(r), Ty::Date, v.fromParam), Ty::Date);
+            }
+            if (f.literal && f.value && f.value->k == Const::K::Text) {
+                // Check the format now, as Oracle does when it parses the statement.
+                double r = 0;
+                std::string error;
+                if (!(round ? oracle::roundDate(2451545.0, f.value->text, r, error)
+                            : oracle::truncDate(2451545.0, f.value->text, r, error)))
+                    fail(error, e.offset);
+            }
+            return call(round ? fn::kDateRound : fn::kDateTrunc, {settle(v, Ty::Date).sql, f.sql}, Ty::Date);
+        }
+        // A number; or a value of unknown type (an unbound parameter), which the
+        // result's value will type at run time.
+        const Ty resultTy = v.type == Ty::Unknown ? Ty::Unknown : Ty::Number;
+        v = toNumber(std::move(v));
+        P places = second ? toNumber(*second) : constP(Const::integer(0), Ty::Number, false);
+        if (v.value && places.value) {
+            if (v.value->k == Const::K::Null || places.value->k == Const::K::Null)
+                return constP(Const::null(), Ty::Number, v.fromParam || places.fromParam);
+            if (v.value->k == Const::K::Num && places.value->k == Const::K::Num) {
+                const int n = static_cast<int>(std::clamp(places.value->num, -1000.0, 1000.0));
+                if (v.value->integral && n >= 0)
+                    return settle(v, Ty::Number);
+                const double r = round ? oracle::roundNumber(v.value->num, n) : oracle::truncNumber(v.value->num, n);
+                Const c = r == std::trunc(r) && std::fabs(r) < 9e15 ? Const::integer(static_cast<long long>(r)) : Const::number(r);
+                P out = constP(c, Ty::Number, v.fromParam || places.fromParam);
+                return v.fromParam || places.fromParam ? settle(out, Ty::Number) : constP(c, Ty::Number, false);
+            }
+        }
+        std::vector<std::string> args{settle(v, Ty::Number).sql};
+        if (second)
+            args.push_back(settle(places, Ty::Number).sql);
+        return call(round ? fn::kRound : fn::kTrunc, args, resultTy);
+    }
+
+    // TO_CHAR(date, 'DDMMYYYY') and the like print natively through strftime.
+    static std::optional<std::string> strftimeFormat(std::string_view f)
+    {
+        std::string out;
+        std::size_t i = 0;
+        auto at = [&](std::string_view e) {
+            if (f.size() - i < e.size())
+                return false;
+            for (std::size_t k = 0; k < e.size(); ++k)
+                if (std::toupper(static_cast<unsigned char>(f[i + k])) != e[k])
+                    return false;
+            return true;
+        };
+        while (i < f.size()) {
+            const char c = f[i];
+            if (c == '/' || c == '-' || c == ':' || c == ' ' || c == '.' || c == ',' || c == ';') {
+                out += c;
+                ++i;
+            } else if (at("YYYY")) {
+                out += "%Y";
+                i += 4;
+            } else if (at("HH24")) {
+                out += "%H";
+                i += 4;
+            } else if (at("MM")) {
+                out += "%m";
+                i += 2;
+            } else if (at("DD") && !at("DDD")) {
+                out += "%d";
+                i += 2;
+            } else if (at("MI")) {
+                out += "%M";
+                i += 2;
+            } else if (at("SS") && !at("SSSSS")) {
+                out += "%S";
+                i += 2;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return out;
+    }
+
+    P toChar(const Expr& e, Ctx& ctx)
+    {
+        arity(e, 1, 3);
+        if (e.args.size() == 3)
+            unsupported("TO_CHAR with NLS parameters", e.offset);
+        P v = expr(*e.args[0], ctx);
+        std::optional<P> f;
+        if (e.args.size() > 1)
+            f = toText(expr(*e.args[1], ctx));
+        if (v.type == Ty::Date) {
+            if (!f)
+                return call(fn::kDateText, {settle(v, Ty::Date).sql}, Ty::Text);
+            if (f->literal && f->value && f->value->k == Const::K::Text) {
+                std::string out, error;
+                if (!oracle::dateToText(2451545.0, f->value->text, out, error))
+                    fail(error, e.offset);
+                if (v.value && v.value->k == Const::K::Num && oracle::dateInRange(v.value->num)) {
+                    oracle::dateToText(v.value->num, f->value->text, out, error);
+                    return out.empty() ? constP(Const::null(), Ty::Text, false) : constP(Const::string(out), Ty::Text, false);
+                }
+                if (auto native = strftimeFormat(f->value->text))
+                    return call("strftime", {quoteString(*native), settle(v, Ty::Date).sql}, Ty::Text);
+            }
+            if (f->value && f->value->k == Const::K::Null)
+                return constP(Const::null(), Ty::Text, false);
+            return call(fn::kDateText, {settle(v, Ty::Date).sql, f->sql}, Ty::Text);
+        }
+        if (v.type == Ty::Text && !f)
+            return v;
+        if (v.value && v.value->k == Const::K::Null)
+            return constP(Const::null(), Ty::Text, false);
+        if (!f) {
+            if (v.literal)
+                return toText(v);
+            return call(fn::kNumberText, {settle(v, v.type).sql}, Ty::Text);
+        }
+        return call(fn::kNumberText, {toNumber(settle(v, v.type)).sql, f->sql}, Ty::Text);
+    }
+
+    P castExpr(const Expr& e, Ctx& ctx)
+    {
+        P v = expr(*e.args[0], ctx);
+        const std::string& t = e.text;
+        if (t == "NUMBER" || t == "INTEGER" || t == "INT" || t == "SMALLINT" || t == "DECIMAL" || t == "NUMERIC"
+            || t == "FLOAT" || t == "REAL" || t == "DOUBLE" || t == "BINARY_DOUBLE" || t == "BINARY_FLOAT") {
+            if (v.type == Ty::Date && !v.softType)
+                inconsistent(Ty::Number, Ty::Date, e.offset);
+            P n = toNumber(std::move(v));
+            n.type = n.type == Ty::Null ? Ty::Number : n.type;
+            if (t == "INTEGER" || t == "INT" || t == "SMALLINT")
+                return call(fn::kRound, {n.sql}, Ty::Number);
+            if (n.type == Ty::Unknown)
+                n.type = Ty::Number;
+            n.columnName.clear();
+            return n;
+        }
+        if (t == "VARCHAR2" || t == "VARCHAR" || t == "CHAR" || t == "NVARCHAR2" || t == "NCHAR" || t == "CLOB") {
+            P s = toText(std::move(v));
+            s.type = Ty::Text;
+            s.columnName.clear();
+            return s;
+        }
+        if (t == "DATE" || t == "TIMESTAMP") {
+            if (v.type == Ty::Number && !v.softType)
+                inconsistent(Ty::Date, Ty::Number, e.offset);
+            P d = toDate(std::move(v));
+            d.type = Ty::Date;
+            d.columnName.clear();
+            return d;
+        }
+        unsupported("CAST to " + t, e.offset);
+    }
+
+    // ---- statements --------------------------------------------------------
+    Step callStep(const Statement& st)
+    {
+        const std::string name = joinNames(st.routine);
+        std::optional<RoutineInfo> r = catalog_.routine(name);
+        if (!r)
+            fail("PLS-00201: identifier '" + name + "' must be declared", st.offset);
+        if (!r->isProcedure)
+            fail("PLS-00221: '" + name + "' is not a procedure or is undefined", st.offset);
+        const int count = static_cast<int>(st.arguments.size());
+        if (count < r->minArgs || count > r->maxArgs)
+            fail("PLS-00306: wrong number or types of arguments in call to '" + name + "'", st.offset);
+        Scope empty;
+        Ctx ctx;
+        ctx.scope = &empty;
+        std::vector<std::string> args;
+        for (const auto& a : st.arguments)
+            args.push_back(expr(*a, ctx).sql);
+        Step step;
+        step.sql = "SELECT " + call(functionName(r->sqliteName), args, Ty::Unknown).sql;
+        number(step);
+        return step;
+    }
+
+    Step dmlStep(const Statement& st)
+    {
+        const std::string name = joinNames(st.table);
+        std::optional<TableInfo> info = catalog_.table(name);
+        if (!info || name == "DUAL")
+            fail("ORA-00942: table or view does not exist (" + name + ")", st.offset);
+        Scope scope;
+        Source src;
+        src.alias = st.alias ? st.alias->canonical() : st.table.back().canonical();
+        src.schema = st.alias || st.table.size() < 2 ? "" : st.table[0].canonical();
+        src.printed = uniqueAlias(src.alias);
+        src.exact = false;
+        src.table = true;
+        for (const ColumnInfo& c : info->columns)
+            src.columns.push_back(Col{c.name, fromSqlType(c.type), false});
+        Ctx ctx;
+        ctx.scope = &scope;
+        auto findTarget = [&](const Name& n) -> const Col& {
+            for (const Col& c : src.columns)
+                if (sameName(n, c, false))
+                    return c;
+            invalidIdentifier({n}, n.offset);
+        };
+
+        Step step;
+        const std::string table = quoteIdentifier(info->sqliteName);
+        if (st.kind == Statement::Kind::Insert) {
+            std::vector<Col> targets;
+            if (st.columns.empty()) {
+                targets = src.columns;
+            } else {
+                for (const Name& n : st.columns) {
+                    const Col& c = findTarget(n);
+                    for (const Col& t : targets)
+                        if (t.name == c.name)
+                            fail("ORA-00957: duplicate column name", n.offset);
+                    targets.push_back(c);
+                }
+            }
+            std::string cols;
+            for (std::size_t i = 0; i < targets.size(); ++i)
+                cols += (i ? ", " : "") + quoteIdentifier(targets[i].name);
+            step.sql = "INSERT INTO " + table + " (" + cols + ") ";
+            if (st.query) {
+                QueryOut q = query(*st.query, nullptr);
+                if (q.cols.size() > targets.size())
+                    fail("ORA-00913: too many values", st.query->offset);
+                if (q.cols.size() < targets.size())
+                    fail("ORA-00947: not enough values", st.query->offset);
+                step.sql += q.sql;
+            } else {
+                const auto& row = st.values.at(0);
+                if (row.size() > targets.size())
+                    fail("ORA-00913: too many values", st.offset);
+                if (row.size() < targets.size())
+                    fail("ORA-00947: not enough values", st.offset);
+                Scope none;
+                Ctx vctx;
+                vctx.scope = &none;
+                step.sql += "VALUES (";
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    step.sql += (i ? ", " : "") + settle(coerce(expr(*row[i], vctx), targets[i].type, row[i]->offset),
+                                                          targets[i].type).sql;
+                step.sql += ")";
+            }
+        } else if (st.kind == Statement::Kind::Update) {
+            scope.sources.push_back(src);
+            step.sql = "UPDATE " + table + " AS " + src.printed + " SET ";
+            for (std::size_t i = 0; i < st.assignments.size(); ++i) {
+                const Col& c = findTarget(st.assignments[i].column);
+                P v = coerce(expr(*st.assignments[i].value, ctx), c.type, st.assignments[i].value->offset);
+                step.sql += (i ? ", " : "") + quoteIdentifier(c.name) + " = " + settle(v, c.type).sql;
+            }
+            if (st.where)
+                step.sql += " WHERE " + condition(*st.where, ctx);
+        } else {
+            scope.sources.push_back(src);
+            step.sql = "DELETE FROM " + table + " AS " + src.printed;
+            if (st.where)
+                step.sql += " WHERE " + condition(*st.where, ctx);
+        }
+        number(step);
+        return step;
+    }
+
+    static constexpr int kMaxDepth = 400;
+    std::string_view sql_;
+    const std::vector<Token>& tokens_;
+    const Catalog& catalog_;
+    const ParamMap& params_;
+    std::set<std::string> aliases_;
+    std::vector<std::vector<Cte>> ctes_;
+    int depth_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// SET ROLE role IDENTIFIED BY password: read from the raw text, so that the
+// password never becomes a token, a statement text or part of a message.
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool matchWord(std::string_view s, std::size_t& i, std::string_view word)
+{
+    if (s.size() - i < word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (std::toupper(static_cast<unsigned char>(s[i + k])) != word[k])
+            return false;
+    const std::size_t end = i + word.size();
+    if (end < s.size() && !isBlank(s[end]))
+        return false;
+    i = end;
+    return true;
+}
+
+void skipBlanks(std::string_view s, std::size_t& i)
+{
+    while (i < s.size() && isBlank(s[i]))
+        ++i;
+}
+
+std::optional<Translation> setRole(std::string_view sql)
+{
+    std::size_t i = 0;
+    skipBlanks(sql, i);
+    if (!matchWord(sql, i, "SET"))
+        return std::nullopt;
+    skipBlanks(sql, i);
+    if (!matchWord(sql, i, "ROLE"))
+        return std::nullopt;
+    skipBlanks(sql, i);
+    auto syntaxError = [](std::size_t at) {
+        throw Error("ORA-00933: SQL command not properly ended (SET ROLE at offset " + std::to_string(at) + ")");
+    };
+    // The role: a name or a quoted name.
+    std::string role;
+    if (i < sql.size() && sql[i] == '"') {
+        const std::size_t close = sql.find('"', i + 1);
+        if (close == std::string_view::npos || close == i + 1)
+            syntaxError(i);
+        role = std::string(sql.substr(i + 1, close - i - 1));
+        i = close + 1;
+    } else {
+        const std::size_t start = i;
+        while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' || sql[i] == '#'))
+            ++i;
+        if (i == start)
+            throw Error("ORA-01919: role does not exist (SET ROLE at offset " + std::to_string(start) + ")");
+        role = upperAscii(sql.substr(start, i - start));
+    }
+    std::size_t afterRole = i;
+    skipBlanks(sql, i);
+    if (i < sql.size() && sql[i] == ',')
+        throw Error("unsupported construct: SET ROLE with several roles at offset " + std::to_string(i));
+    std::optional<std::string> password;
+    if (i < sql.size()) {
+        if (i == afterRole || !matchWord(sql, i, "IDENTIFIED"))
+            syntaxError(i);
+        skipBlanks(sql, i);
+        if (!matchWord(sql, i, "BY"))
+            throw Error("ORA-00924: missing BY keyword (SET ROLE at offset " + std::to_string(i) + ")");
+        skipBlanks(sql, i);
+        if (i >= sql.size())
+            throw Error("ORA-00988: missing or invalid password(s) (SET ROLE)");
+        if (sql[i] == '"') {
+            const std::size_t close = sql.find('"', i + 1);
+            if (close == std::string_view::npos)
+                throw Error("ORA-00988: missing or invalid password(s) (SET ROLE)");
+            password = std::string(sql.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            // An unquoted password is a word of letters, digits, _, $ and #.
+            const std::size_t start = i;
+            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' || sql[i] == '#'))
+                ++i;
+            if (i == start)
+                throw Error("ORA-00988: missing or invalid password(s) (SET ROLE)");
+            password = std::string(sql.substr(start, i - start));
+        }
+        skipBlanks(sql, i);
+        if (i < sql.size())
+            syntaxError(i);
+    }
+    Translation t;
+    t.kind = Translation::Kind::SetRole;
+    Step step;
+    step.sql = std::string("SELECT ") + fn::kSetRole + "(?1, ?2)";
+    step.hiddenValues.push_back(Value::fromText(role));
+    step.hiddenValues.push_back(password ? Value::fromText(*password) : Value());
+    t.steps.push_back(std::move(step));
+    return t;
+}
+
+} // namespace
+
+Translation translate(std::string_view oracleSql, const Catalog& catalog, const ParamMap& params)
+{
+    if (oracleSql.find('\0') != std::string_view::npos)
+        throw Error("ORA-00911: invalid character at offset " + std::to_string(oracleSql.find('\0')));
+    if (std::optional<Translation> role = setRole(oracleSql))
+        return std::move(*role);
+    const std::vector<Token> tokens = tokenize(oracleSql);
+    const ast::Script script = parseScript(oracleSql, tokens);
+    Translation t = Translator(oracleSql, tokens, catalog, params).run(script);
+    t.parameterNames = parameterNames(oracleSql);
+    return t;
 }
 
 } // namespace dbaccess::dialect

@@ -1,0 +1,33 @@
+#pragma once
+// Names of the SQL functions that translated statements call, shared by the
+// printer and by the code that registers them.
+
+namespace dbaccess::dialect::fn {
+
+inline constexpr const char* kDiv = "ora_div";                 // exact division, error on zero
+inline constexpr const char* kRound = "ora_round";             // ROUND(number[, places])
+inline constexpr const char* kTrunc = "ora_trunc";             // TRUNC(number[, places])
+inline constexpr const char* kMod = "ora_mod";                 // MOD(m, n)
+inline constexpr const char* kToNumber = "ora_to_number";      // TO_NUMBER(text[, format])
+inline constexpr const char* kNumberText = "ora_number_text";  // TO_CHAR(number[, format])
+inline constexpr const char* kDateText = "ora_date_text";      // TO_CHAR(date[, format])
+inline constexpr const char* kToDate = "ora_to_date";          // TO_DATE(text[, format])
+inline constexpr const char* kDateTrunc = "ora_date_trunc";    // TRUNC(date, format)
+inline constexpr const char* kDateRound = "ora_date_round";    // ROUND(date, format)
+inline constexpr const char* kAddMonths = "ora_add_months";
+inline constexpr const char* kMonthsBetween = "ora_months_between";
+inline constexpr const char* kLastDay = "ora_last_day";
+inline constexpr const char* kUpper = "ora_upper";
+inline constexpr const char* kLower = "ora_lower";
+inline constexpr const char* kInitcap = "ora_initcap";
+inline constexpr const char* kSubstr = "ora_substr";
+inline constexpr const char* kInstr = "ora_instr";
+inline constexpr const char* kLpad = "ora_lpad";
+inline constexpr const char* kRpad = "ora_rpad";
+inline constexpr const char* kReplace = "ora_replace";
+inline constexpr const char* kSysdate = "ora_sysdate";
+inline constexpr const char* kUser = "ora_user";
+// Registered by the stand-in database's installer, not here.
+inline constexpr const char* kSetRole = "ora_set_role";
+
+} // namespace dbaccess::dialect::fn
