@@ -113,6 +113,36 @@ TEST_F(ToolTest, DemoDbReportsWhatItWrote)
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX_PEC.REGISTRO_ABATE\" WHERE date(DATA_ABATE) = '2027-01-04'"), 10);
 }
 
+TEST_F(ToolTest, SqlPrintsRowsAsCsvAndCountsChangedRows)
+{
+    const std::string db = file("fixture.db");
+    ASSERT_EQ(runTool({"init-db", db}).status, kExitOk);
+    {
+        // Written by another tool, with only the columns the module reads.
+        suitedb::SqliteDb handle(db);
+        handle.exec("INSERT INTO \"ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO\" (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO,"
+                    " DESCRICAO_ERRO) VALUES (1, julianday('2026-11-05'), 12.5, 'NF, série \"1\"', NULL, 'x'),"
+                    " (2, julianday('2026-11-06 08:30:00'), 1234567, 'BO', 'D-1', 'y')");
+    }
+    Outcome rows = runTool({"sql", "--db", db, "--user", "teste",
+                            "select codigo_empresa, data, data + 0.5 meio_dia, chave, documento, especie, user usuario"
+                            " from orvex_fis.inconsistencia_contabilizacao order by data"});
+    ASSERT_EQ(rows.status, kExitOk) << rows.err;
+    EXPECT_EQ(rows.out,
+              "CODIGO_EMPRESA,DATA,MEIO_DIA,CHAVE,DOCUMENTO,ESPECIE,USUARIO\n"
+              "1,2026-11-05,2026-11-05 12:00:00,12.5,,\"NF, série \"\"1\"\"\",TESTE\n"
+              "2,2026-11-06 08:30:00,2026-11-06 20:30:00,1234567,D-1,BO,TESTE\n");
+
+    Outcome changed = runTool({"sql", "--db", db, "--user", "teste", "delete orvex_fis.inconsistencia_contabilizacao where chave > 100"});
+    ASSERT_EQ(changed.status, kExitOk) << changed.err;
+    EXPECT_EQ(changed.out, "1\n");
+
+    Outcome failed = runTool({"sql", "--db", db, "--user", "teste", "select nada from orvex_fis.tabela_que_nao_existe"});
+    EXPECT_EQ(failed.status, kExitFailure);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err.find("ORA-00942"), std::string::npos) << failed.err;
+}
+
 struct BadCommandLine {
     Arguments args;  // "{dir}" stands for the test's folder
     int status;
