@@ -1,0 +1,1 @@
+begin null; orvex.set_nls_parameters; update orvex.t t set nome = substr(nome, -2, 1), data = sysdate where t.id = :1; insert into orvex.t (id, nome) values (:1, q'[it's]'); delete orvex.t where rowid = :r; end;

@@ -1,0 +1,1 @@
+select decode(:p, 0, 'a', null, 'b', id || '-' || nome) x, trunc(data) + 0.99999, round(id / 3, 2), to_char(data, 'DD/MM/YYYY HH24:MI:SS'), nvl(nvl(nome, 'x'), 'y') from orvex.t t where data between :d and :e and nome like 'a%' escape '\' order by 1 desc nulls first

@@ -1,0 +1,1 @@
+select grupo, sum(sum(qtd)) over (partition by grupo order by grupo rows between unbounded preceding and current row), lag(qtd, 1, 0) over (order by qtd) from (select id grupo, id qtd from orvex.t union all select 1, 2 from dual minus select 3, 4 from dual) v group by grupo, qtd having count(*) > 0

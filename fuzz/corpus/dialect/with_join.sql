@@ -1,0 +1,1 @@
+with x (a, b) as (select id, nome from orvex.t) select * from x left join orvex.t t on t.id = x.a where exists (select 1 from dual where dummy = 'X') and x.a in (select id from orvex.t) and x.b not in ('a', 'b') and case x.a when 1 then 'y' else 'n' end = 'y'
