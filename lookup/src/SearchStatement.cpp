@@ -150,10 +150,34 @@ std::string conditionItem(std::string_view column, CaseOption option, std::strin
     return "WHERE " + columnExpression(option, column) + " " + Predicado(operador, caseValue(option, searchText));
 }
 
+namespace {
+
+// Whether the marker stands in the item as a comment: marker text inside a
+// string literal (a search text, say) or a quoted name does not count.
+bool holdsMarker(std::string_view item, std::string_view marker)
+{
+    char quote = 0;
+    for (std::size_t i = 0; i < item.size(); ++i) {
+        const char c = item[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;  // a doubled quote closes and reopens: the same for this scan
+            continue;
+        }
+        if (c == '\'' || c == '"')
+            quote = c;
+        else if (item.compare(i, marker.size(), marker) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int findMarker(const std::vector<std::string>& items, std::string_view marker)
 {
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i)
-        if (items[static_cast<std::size_t>(i)].find(marker) != std::string::npos)
+        if (holdsMarker(items[static_cast<std::size_t>(i)], marker))
             return i;
     return -1;
 }

@@ -59,7 +59,9 @@ std::string caseValue(CaseOption option, std::string_view text);
 std::string conditionItem(std::string_view column, CaseOption option, std::string_view operador,
                           std::string_view searchText);
 
-// Index of the last item that contains the marker text, or -1.
+// Index of the last item that holds the marker as a comment, or -1. Marker
+// text inside a string literal or a quoted name does not count, so that a
+// search text can never pass for a marker.
 int findMarker(const std::vector<std::string>& items, std::string_view marker);
 
 // The statement of the single-selection dialogs: "SELECT * FROM (", the
