@@ -24,8 +24,12 @@ function(est024_add_test)
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Where the tree and the build lie, for tests that read data files or run
+  # the built programs.
+  target_compile_definitions(${T_NAME} PRIVATE
+    EST024_SOURCE_DIR="${CMAKE_SOURCE_DIR}" EST024_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;EST024_SOURCE_DIR=${CMAKE_SOURCE_DIR};EST024_BINARY_DIR=${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -41,5 +41,6 @@ int run(const Arguments& args, std::ostream& out, std::ostream& err);
 int initDb(const Arguments& args, std::ostream& out, std::ostream& err);
 int sql(const Arguments& args, std::ostream& out, std::ostream& err);
 int demoDb(const Arguments& args, std::ostream& out, std::ostream& err);
+int pdf(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace est024::cli

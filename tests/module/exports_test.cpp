@@ -13,7 +13,7 @@ namespace {
 
 QString binaryDir()
 {
-    return QString::fromLocal8Bit(std::getenv("EST024_BINARY_DIR"));
+    return QStringLiteral(EST024_BINARY_DIR);
 }
 
 } // namespace

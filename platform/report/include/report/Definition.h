@@ -152,8 +152,9 @@ struct Band {
     double height = 0.0;  // mm
     bool visible = true;
     std::vector<Component> components;
-    // Runs before the band is laid out, each time it prints; may change the
-    // definition (visibility, texts) and reopen the data of a subreport.
+    // Runs before the band is laid out, each time it prints; may change
+    // visibility, texts and pictures and reopen the data of a subreport, but
+    // not add or remove components or bands while the report runs.
     std::function<void(BandEvent&)> beforePrint;
 
     bool isEmpty() const;  // no height and nothing in it: prints nothing
