@@ -14,7 +14,10 @@ constexpr std::array kCommands{
     Command{"demo-db",
             "FILE [--seed N] [--days N] [--heads-per-day N] [--start YYYY-MM-DD] [--force]",
             "create a stand-in database holding the demo plant", demoDb},
-    Command{"pdf", "--db FILE --from D --to D --base D --consumo D [--line N] [--sif|--no-sif] [--lang LOCALE] [--user NAME] [--company N] -o FILE.pdf", "write report EST024 as a PDF file", pdf},
+    Command{"pdf",
+            "--db FILE --from YYYY-MM-DD --to YYYY-MM-DD --base YYYY-MM-DD --consumo YYYY-MM-DD [--line N] "
+            "[--sif|--no-sif] [--lang LOCALE] [--user NAME] [--company N] -o FILE.pdf",
+            "write report EST024 of a stand-in database as a PDF file", pdf},
 };
 
 void printUsage(std::ostream& os)

@@ -417,6 +417,9 @@ Band productFooter(const QString& name, bool perDay, const QString& resetGroup)
     Band band;
     band.name = name;
     band.height = kLine + 0.8;
+    // The block rules run on from the detail lines above.
+    for (double x : kPurchaseRules)
+        band.add(vrule(x, 0.0, band.height));
     for (const Column& c : purchaseColumns(perDay)) {
         if (!isNumber(c.kind))
             continue;

@@ -1,0 +1,225 @@
+// est024 pdf: report EST024 of a stand-in database as a PDF file, without a
+// display. It makes the request the report window makes (the same data sets,
+// the same layout and rules) and writes what the preview would show.
+#include "Command.h"
+#include "Options.h"
+
+#include "dbaccess/Connection.h"
+#include "dbaccess/Database.h"
+#include "dbaccess/Error.h"
+#include "dbaccess/Query.h"
+#include "dbaccess/Value.h"
+#include "reports/quarters/DataSets.h"
+#include "reports/quarters/QuartersReport.h"
+#include "suitedb/Packages.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace est024::cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: est024 pdf --db FILE --from YYYY-MM-DD --to YYYY-MM-DD --base YYYY-MM-DD --consumo YYYY-MM-DD\n"
+    "                  [--line N] [--sif|--no-sif] [--lang LOCALE] [--user NAME] [--company N] -o FILE.pdf\n";
+
+std::string upper(std::string s)
+{
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+// The database user when --user is not given: the operating-system login
+// name in upper case, as for `est024 sql`.
+std::string defaultUser()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
+        return upper(pw->pw_name);
+    for (const char* variable : {"LOGNAME", "USER"})
+        if (const char* v = std::getenv(variable); v && *v)
+            return upper(v);
+    throw UsageError("cannot tell the login name of this user; give --user");
+}
+
+dbaccess::DateTime requiredDate(const ParsedOptions& options, std::string_view name)
+{
+    const auto text = options.value(name);
+    if (!text)
+        throw UsageError("give --" + std::string(name) + " YYYY-MM-DD");
+    dbaccess::DateTime day;
+    if (text->size() != 10 || !dbaccess::parseIsoDateTime(*text, day))
+        throw UsageError("option --" + std::string(name) + " needs a date YYYY-MM-DD, not '" + *text + "'");
+    return day;
+}
+
+// "-o FILE" is the one short option; the parser knows long ones only.
+Arguments withLongOutput(const Arguments& args)
+{
+    Arguments out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        }
+        if (args[i] == "-o")
+            out.push_back("--output");
+        else if (args[i].rfind("-o", 0) == 0 && args[i].rfind("--", 0) != 0)
+            out.push_back("--output=" + args[i].substr(2));  // -oFILE
+        else
+            out.push_back(args[i]);
+    }
+    return out;
+}
+
+// A locale name such as pt_BR that Qt knows; the default is the user's own.
+QLocale localeOf(const std::optional<std::string>& name)
+{
+    if (!name)
+        return QLocale::system();
+    const QString n = QString::fromStdString(*name);
+    static const QRegularExpression shape(QStringLiteral("^[a-z]{2,3}(_[A-Z][a-z]{3})?(_[A-Z]{2}|_[0-9]{3})?$"));
+    const QLocale locale(n);
+    if (!shape.match(n).hasMatch() || locale.language() == QLocale::C)
+        throw UsageError("option --lang needs a locale such as pt_BR, not '" + *name + "'");
+    return locale;
+}
+
+// Qt draws text only under a GUI application; without a display it runs on
+// the offscreen platform. A caller that has one (the tests) keeps it.
+std::unique_ptr<QGuiApplication> guiApplication()
+{
+    if (QCoreApplication::instance()) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            throw std::runtime_error("drawing the report needs a GUI application object");
+        return nullptr;
+    }
+    static int argc = 3;
+    static char arg0[] = "est024", arg1[] = "-platform", arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
+{
+    if (wantsHelp(rawArgs)) {
+        out << kUsage
+            << "Writes report EST024 of the stand-in database FILE to FILE.pdf and prints the number of pages.\n"
+               "  --from, --to    first and last slaughter day (\"Data Abate\"); a range of several days adds\n"
+               "                  the species summary and the purchase summary\n"
+               "  --base          production base date (\"Data Base Produção\")\n"
+               "  --consumo       consumption base date (\"Data Base Consumo\")\n"
+               "  --line N        production line id; 0, the default, is every line (\"<Todas>\")\n"
+               "  --sif, --no-sif show the traceability code and break by company (the default), or not\n"
+               "  --lang LOCALE   separators of numbers, e.g. pt_BR for 1.234,5; default: the user's locale\n"
+               "  --user NAME     database user printed in the footer; default: the login name in upper case\n"
+               "  --company N     current company of the session, whose logo heads the pages; default: the\n"
+               "                  first company of the database\n"
+               "  -o, --output    the PDF file; an existing file is replaced (written beside it and renamed\n"
+               "                  once complete)\n"
+               "Runs without a display.\n";
+        return kExitOk;
+    }
+    const ParsedOptions options(withLongOutput(rawArgs),
+                                {{"db", true},
+                                 {"from", true},
+                                 {"to", true},
+                                 {"base", true},
+                                 {"consumo", true},
+                                 {"line", true},
+                                 {"sif", false},
+                                 {"no-sif", false},
+                                 {"lang", true},
+                                 {"user", true},
+                                 {"company", true},
+                                 {"output", true}});
+    if (!options.positionals().empty())
+        throw UsageError("unexpected argument '" + options.positionals().front() + "'");
+    const auto db = options.value("db");
+    if (!db || db->empty())
+        throw UsageError("give the database file with --db");
+    const auto output = options.value("output");
+    if (!output || output->empty())
+        throw UsageError("give the PDF file with -o");
+
+    quarters::RequestFilters filters;
+    filters.dataInicial = requiredDate(options, "from");
+    filters.dataFinal = requiredDate(options, "to");
+    filters.dataBase = requiredDate(options, "base");
+    filters.dataBaseConsumo = requiredDate(options, "consumo");
+    if (filters.dataFinal.days < filters.dataInicial.days)
+        throw UsageError("the last slaughter day (--to) is before the first (--from)");
+    filters.idLinhaProducao = static_cast<double>(options.integer("line", 0, 999999999).value_or(0));
+    if (options.has("sif") && options.has("no-sif"))
+        throw UsageError("give --sif or --no-sif, not both");
+    filters.quebraEmpresa = !options.has("no-sif");
+    const QLocale locale = localeOf(options.value("lang"));
+    const std::optional<std::int64_t> company = options.integer("company", 1, 999999999);
+    const std::string user = options.value("user") ? upper(*options.value("user")) : defaultUser();
+    if (user.empty())
+        throw UsageError("the user name is empty");
+    // The connection string separates its parts with ';'.
+    if (db->find(';') != std::string::npos || user.find(';') != std::string::npos)
+        throw UsageError("the database file and the user name cannot contain ';'");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(*db, ec)) {
+        err << "est024 pdf: " << *db << ": no such database file\n";
+        return kExitFailure;
+    }
+
+    const std::unique_ptr<QGuiApplication> app = guiApplication();
+    suitedb::registerPackages();
+    try {
+        auto connection = dbaccess::Connection::open("sqlite:" + *db + ";user=" + user);
+        dbaccess::Database database("Data_Base");
+        database.attach(connection.get());
+
+        // The session's current company, as the host sets it before the module runs.
+        {
+            dbaccess::Query q;
+            double empresa = 0;
+            if (company) {
+                empresa = static_cast<double>(*company);
+            } else {
+                q.sql().setText("select min(codigo_empresa) empresa from orvex_fis.empresa");
+                q.open();
+                empresa = q.fieldByName("EMPRESA").isNull() ? 0 : q.fieldByName("EMPRESA").asFloat();
+                q.close();
+            }
+            if (empresa > 0) {
+                q.sql().setText("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(:empresa); END;");
+                q.paramByName("empresa").setFloat(empresa);
+                q.execSql();
+            }
+        }
+
+        quarters::DataSets dataSets;
+        quarters::QuartersReport report(dataSets);
+        quarters::applyRequest(dataSets, report, filters);
+        report::ProduceOptions produce = quarters::QuartersReport::defaultOptions();
+        produce.locale = locale;
+        const int pages = report.writePdf(QString::fromStdString(*output), produce);
+        out << pages << (pages == 1 ? " page" : " pages") << " written to " << *output << '\n';
+    } catch (const dbaccess::Error& e) {
+        err << "est024 pdf: " << e.describe() << '\n';
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+} // namespace est024::cli
