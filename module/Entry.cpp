@@ -22,14 +22,17 @@ namespace {
 
 QPointer<QWidget> F_RMovimentacaoPecasQuarteadas;
 
+dbaccess::DateTime computerClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return dbaccess::toDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+}
+
 std::function<dbaccess::DateTime()>& localClock()
 {
-    static std::function<dbaccess::DateTime()> clock = [] {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QDate d = now.date();
-        const QTime t = now.time();
-        return dbaccess::toDateTime({d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
-    };
+    static std::function<dbaccess::DateTime()> clock = computerClock;
     return clock;
 }
 
@@ -60,7 +63,8 @@ int languageFrom(const dbaccess::Database& db)
 
 void setLocalClockForTests(std::function<dbaccess::DateTime()> clock)
 {
-    localClock() = std::move(clock);
+    // An empty function goes back to the computer's clock.
+    localClock() = clock ? std::move(clock) : computerClock;
 }
 
 bool clocksAgree(dbaccess::DateTime server, dbaccess::DateTime local)

@@ -85,18 +85,29 @@ TEST_F(OwnLogin, MissingOrNonNumericDefaultCompanyGivesCompanyOne)
 
 TEST_F(OwnLogin, WrongRolePasswordStopsTheSequenceAndNeverShowsThePassword)
 {
-    auto dm = makeModule("WRONG-PASSWORD-123");
+    auto dm = makeModule("WRONGPASSWORD123");
     try {
         EmpresaAtual();
         FAIL() << "the login should have failed";
     } catch (const dbaccess::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("ORA-01979"), std::string::npos);
-        EXPECT_EQ(std::string(e.describe()).find("WRONG-PASSWORD-123"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("ORA-01979"), std::string::npos) << e.what();
+        EXPECT_EQ(std::string(e.describe()).find("WRONGPASSWORD123"), std::string::npos);
         EXPECT_EQ(std::string(e.describe()).find(kRolePassword), std::string::npos);
     }
     // The connection stays open; the company was never set.
     EXPECT_TRUE(dm->Database1.isConnected());
     EXPECT_EQ(EmpresaAtual(), 0);
+}
+
+TEST_F(OwnLogin, APasswordThatIsNoIdentifierFailsWithoutShowingIt)
+{
+    auto dm = makeModule("Bad-Pass;word");
+    try {
+        EmpresaAtual();
+        FAIL() << "the login should have failed";
+    } catch (const dbaccess::Error& e) {
+        EXPECT_EQ(e.describe().find("Pass;word"), std::string::npos) << e.describe();
+    }
 }
 
 TEST(DataModule, DesignTimeParametersCarryTheSettingsNotBuiltInCredentials)
