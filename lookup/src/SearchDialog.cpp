@@ -4,7 +4,6 @@
 #include "ui/SilentAbort.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>

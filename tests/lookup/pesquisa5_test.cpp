@@ -106,6 +106,11 @@ struct SearchCase {
     int rowsLeft;          // rows in the grid when it stays open
 };
 
+void PrintTo(const SearchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Pesquisa5SearchTest : public Pesquisa5Test, public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(Pesquisa5SearchTest, SearchFromTheSearchBox)

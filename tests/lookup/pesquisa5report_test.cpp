@@ -125,6 +125,11 @@ struct ResultCase {
     std::vector<const char*> chosen;
 };
 
+void PrintTo(const ResultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ReportResultTest : public ReportTest, public ::testing::WithParamInterface<ResultCase> {};
 
 TEST_P(ReportResultTest, ConfirmedWithOk)

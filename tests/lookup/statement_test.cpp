@@ -32,6 +32,11 @@ struct PredicateCase {
     const char* predicate;
 };
 
+void PrintTo(const PredicateCase& c, std::ostream* os)
+{
+    *os << c.op << " " << ::testing::PrintToString(c.value);
+}
+
 class PredicadoTest : public ::testing::TestWithParam<PredicateCase> {};
 
 } // namespace
