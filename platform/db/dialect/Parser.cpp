@@ -108,9 +108,15 @@ private:
 
     [[noreturn]] void fail(const std::string& message, const Token& at) const
     {
-        if (at.kind == TokenKind::End && message.rfind("ORA-00900", 0) != 0 && message.rfind("ORA-00933", 0) != 0)
-            throw Error("ORA-00921: unexpected end of SQL command (" + message + " at offset " + std::to_string(at.offset) + ")");
         throw Error(message + " at offset " + std::to_string(at.offset));
+    }
+    // Nesting is bounded so that no statement text can exhaust the stack of
+    // the parser, of the printer or of the tree's destruction.
+    void deeper(int levels = 1)
+    {
+        depth_ += levels;
+        if (depth_ > kMaxDepth)
+            unsupported("nesting deeper than " + std::to_string(kMaxDepth) + " levels", peek());
     }
     [[noreturn]] void unsupported(const std::string& construct, const Token& at) const
     {
@@ -306,8 +312,6 @@ private:
             if (target.size() > 2)
                 fail("ORA-00904: invalid identifier", peek());
             a.column = target.back();
-            if (target.size() == 2)
-                updateQualifiers_.push_back(target.front());
             expectOp("=", "ORA-00927: missing equal sign");
             a.value = expr();
             st.assignments.push_back(std::move(a));
@@ -327,6 +331,14 @@ private:
 
     // ---- queries --------------------------------------------------------
     std::unique_ptr<Query> query()
+    {
+        deeper();
+        auto q = queryBody();
+        --depth_;
+        return q;
+    }
+
+    std::unique_ptr<Query> queryBody()
     {
         auto q = std::make_unique<Query>();
         q->offset = peek().offset;
@@ -396,8 +408,6 @@ private:
         auto b = std::make_unique<QueryBlock>();
         b->offset = peek().offset;
         ++pos_;  // SELECT
-        if (op("/*+"))
-            ++pos_;
         if (acceptKeyword("DISTINCT") || acceptKeyword("UNIQUE"))
             b->distinct = true;
         else
@@ -595,8 +605,7 @@ private:
 
     std::unique_ptr<Expr> expr()
     {
-        if (++depth_ > kMaxDepth)
-            fail("ORA-01427: statement too deeply nested", peek());
+        deeper();
         auto e = orExpr();
         --depth_;
         return e;
@@ -632,8 +641,7 @@ private:
     {
         const std::size_t start = pos_;
         if (acceptKeyword("NOT")) {
-            if (++depth_ > kMaxDepth)
-                fail("ORA-01427: statement too deeply nested", peek());
+            deeper();
             auto e = make(Expr::Kind::Not, start);
             e->args.push_back(notExpr());
             --depth_;
@@ -734,13 +742,17 @@ private:
     {
         const std::size_t start = pos_;
         auto left = multiplicative();
+        int chain = 0;
         while (op("+") || op("-") || op("||")) {
+            deeper();
+            ++chain;
             auto e = make(Expr::Kind::Binary, start);
             e->text = next().text;
             e->args.push_back(std::move(left));
             e->args.push_back(multiplicative());
             left = finish(std::move(e));
         }
+        depth_ -= chain;
         return left;
     }
 
@@ -748,13 +760,17 @@ private:
     {
         const std::size_t start = pos_;
         auto left = unary();
+        int chain = 0;
         while (op("*") || op("/")) {
+            deeper();
+            ++chain;
             auto e = make(Expr::Kind::Binary, start);
             e->text = next().text;
             e->args.push_back(std::move(left));
             e->args.push_back(unary());
             left = finish(std::move(e));
         }
+        depth_ -= chain;
         if (op("**"))
             unsupported("** operator", peek());
         return left;
@@ -764,8 +780,7 @@ private:
     {
         const std::size_t start = pos_;
         if (op("-") || op("+")) {
-            if (++depth_ > kMaxDepth)
-                fail("ORA-01427: statement too deeply nested", peek());
+            deeper();
             auto e = make(Expr::Kind::Unary, start);
             e->text = next().text;
             e->args.push_back(unary());
@@ -820,7 +835,6 @@ private:
             if ((isKeyword(t, "DATE") || isKeyword(t, "TIMESTAMP")) && peek(1).kind == TokenKind::String) {
                 auto e = make(Expr::Kind::DateLiteral, start);
                 pos_ += 2;
-                e->text = peek(-1 + 0).text;
                 e->text = t_[pos_ - 1].text;
                 return finish(std::move(e));
             }
@@ -1062,7 +1076,6 @@ private:
     const std::vector<Token>& t_;
     std::size_t pos_ = 0;
     int depth_ = 0;
-    std::vector<Name> updateQualifiers_;
 };
 
 } // namespace

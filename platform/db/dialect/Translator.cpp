@@ -605,13 +605,62 @@ private:
         // A query on DUAL alone needs no FROM: SQLite selects one row without it.
         const bool dualOnly = scope.sources.size() == 1 && scope.sources[0].dual && !scope.sources[0].used
                               && b.from.size() == 1 && b.from[0]->kind == FromItem::Kind::Table;
-        if (!dualOnly) {
-            sql += " FROM ";
-            for (std::size_t i = 0; i < from.size(); ++i)
-                sql += (i ? ", " : "") + from[i];
-        }
+        if (!dualOnly)
+            sql += " FROM " + fromClause(b, from);
         out.sql = sql + where + group + having + order;
         return out;
+    }
+
+    // Inline views of constant rows (the piece-type table of the report
+    // queries, a table of the two carcass sides) go innermost: left free, the
+    // planner puts such a tiny table outermost and repeats the whole join
+    // under it once per row. CROSS JOIN keeps it after every table to its
+    // left; for an inner join that changes the plan only, never the rows.
+    static std::string fromClause(const QueryBlock& b, const std::vector<std::string>& from)
+    {
+        std::vector<std::size_t> constant, other;
+        for (std::size_t i = 0; i < b.from.size(); ++i) {
+            if (b.from[i]->kind == FromItem::Kind::Join)
+                return joinFrom(from);
+            (b.from[i]->kind == FromItem::Kind::Subquery && constantRows(*b.from[i]->query) ? constant : other).push_back(i);
+        }
+        if (constant.empty() || other.empty())
+            return joinFrom(from);
+        std::string sql;
+        for (std::size_t i : other)
+            sql += (sql.empty() ? "" : ", ") + from[i];
+        for (std::size_t i : constant)
+            sql += " CROSS JOIN " + from[i];
+        return sql;
+    }
+
+    static std::string joinFrom(const std::vector<std::string>& from)
+    {
+        std::string sql;
+        for (std::size_t i = 0; i < from.size(); ++i)
+            sql += (i ? ", " : "") + from[i];
+        return sql;
+    }
+
+    // A query that reads no table: rows of constants selected from DUAL.
+    static bool constantRows(const Query& q)
+    {
+        if (!q.with.empty())
+            return false;
+        for (const QueryTerm& t : q.terms) {
+            if (t.nested) {
+                if (!constantRows(*t.nested))
+                    return false;
+                continue;
+            }
+            for (const auto& f : t.block->from) {
+                const bool dual = f->kind == FromItem::Kind::Table && f->table.size() == 1 && f->table[0].canonical() == "DUAL";
+                const bool nested = f->kind == FromItem::Kind::Subquery && constantRows(*f->query);
+                if (!dual && !nested)
+                    return false;
+            }
+        }
+        return true;
     }
 
     // GROUP BY and ORDER BY take a bare integer as a column position in

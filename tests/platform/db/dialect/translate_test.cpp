@@ -159,6 +159,29 @@ TEST_F(Adapter, NativeFormsInFilters)
     EXPECT_EQ(sql.find("ora_"), std::string::npos) << sql;
 }
 
+TEST_F(Adapter, ConstantRowsGoInnermost)
+{
+    // The piece-type table of the report queries: a tiny table the planner
+    // would otherwise put outermost, repeating the whole join per row.
+    const Translation t = tr("select t.id, p.tipo from (select 1 tipo from dual union all select 2 from dual) p, orvex.t t "
+                             "where nvl(t.id, p.tipo) = p.tipo");
+    const std::string& sql = t.steps[0].sql;
+    EXPECT_NE(sql.find("FROM \"ORVEX.T\" AS \"T\" CROSS JOIN (SELECT 1 AS \"TIPO\" UNION ALL SELECT 2) AS \"P\""),
+              std::string::npos)
+        << sql;
+    EXPECT_EQ(t.steps[0].columns[0].name, "ID");
+}
+
+TEST_F(Adapter, DeepNestingIsRefusedNotACrash)
+{
+    const std::string deep = "select " + std::string(5000, '(') + "1" + std::string(5000, ')') + " from dual";
+    EXPECT_NE(errorOf(deep).find("unsupported construct: nesting deeper than"), std::string::npos);
+    std::string chain = "select 1";
+    for (int i = 0; i < 20000; ++i)
+        chain += "+1";
+    EXPECT_NE(errorOf(chain + " from dual").find("unsupported construct: nesting deeper than"), std::string::npos);
+}
+
 TEST_F(Adapter, TranslationIsStable)
 {
     const std::string sql = "select a.id, (select count(*) from orvex.t b where b.id = a.id) n from orvex.t a order by 1";
