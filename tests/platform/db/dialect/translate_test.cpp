@@ -166,7 +166,7 @@ TEST_F(Adapter, ConstantRowsGoInnermost)
     const Translation t = tr("select t.id, p.tipo from (select 1 tipo from dual union all select 2 from dual) p, orvex.t t "
                              "where nvl(t.id, p.tipo) = p.tipo");
     const std::string& sql = t.steps[0].sql;
-    EXPECT_NE(sql.find("FROM \"ORVEX.T\" AS \"T\" CROSS JOIN (SELECT 1 AS \"TIPO\" UNION ALL SELECT 2) AS \"P\""),
+    EXPECT_NE(sql.find("FROM \"ORVEX.T\" AS \"T\" CROSS JOIN (SELECT 1 AS \"TIPO\" UNION ALL SELECT 2 AS \"2\") AS \"P\""),
               std::string::npos)
         << sql;
     EXPECT_EQ(t.steps[0].columns[0].name, "ID");
