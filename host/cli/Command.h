@@ -42,5 +42,7 @@ int initDb(const Arguments& args, std::ostream& out, std::ostream& err);
 int sql(const Arguments& args, std::ostream& out, std::ostream& err);
 int demoDb(const Arguments& args, std::ostream& out, std::ostream& err);
 int pdf(const Arguments& args, std::ostream& out, std::ostream& err);
+int rows(const Arguments& args, std::ostream& out, std::ostream& err);
+int summary(const Arguments& args, std::ostream& out, std::ostream& err);
 
 } // namespace est024::cli

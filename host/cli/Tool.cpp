@@ -18,6 +18,11 @@ constexpr std::array kCommands{
             "--db FILE --from YYYY-MM-DD --to YYYY-MM-DD --base YYYY-MM-DD --consumo YYYY-MM-DD [--line N] "
             "[--sif|--no-sif] [--lang LOCALE] [--user NAME] [--company N] -o FILE.pdf",
             "write report EST024 of a stand-in database as a PDF file", pdf},
+    Command{"rows",
+            "--db FILE --dataset NAME --from YYYY-MM-DD --to YYYY-MM-DD --base YYYY-MM-DD --consumo YYYY-MM-DD "
+            "[--line N] [--sif] [--company N] [--user NAME]",
+            "print the rows of one EST024 data set as CSV", rows},
+    Command{"summary", "--db FILE", "rows per table and the range of slaughter days of a stand-in database", summary},
 };
 
 void printUsage(std::ostream& os)

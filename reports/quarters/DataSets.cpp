@@ -41,37 +41,45 @@ double DataSets::currentCompany() const
     return f.isNull() ? 0 : static_cast<double>(f.asInteger());
 }
 
-void DataSets::openRequest(const RequestFilters& f)
+void DataSets::openRelatorio(const RequestFilters& f)
 {
-    const dbaccess::DateTime base = dbaccess::dateOnly(f.dataBase);
-    const dbaccess::DateTime consumo = dbaccess::dateOnly(f.dataBaseConsumo);
-    const dbaccess::DateTime inicial = dbaccess::dateOnly(f.dataInicial);
-    const dbaccess::DateTime final_ = dbaccess::dateOnly(f.dataFinal);
-
     Q_Relatorio.close();
     Q_Relatorio.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
-    Q_Relatorio.paramByName("DATA_BASE").setDateTime(base);
-    Q_Relatorio.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
-    Q_Relatorio.paramByName("DATA_INICIAL").setDateTime(inicial);
-    Q_Relatorio.paramByName("DATA_FINAL").setDateTime(final_);
+    Q_Relatorio.paramByName("DATA_BASE").setDateTime(dbaccess::dateOnly(f.dataBase));
+    Q_Relatorio.paramByName("DATA_BASE_CONSUMO").setDateTime(dbaccess::dateOnly(f.dataBaseConsumo));
+    Q_Relatorio.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
+    Q_Relatorio.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
     Q_Relatorio.paramByName("quebraEmpresa").setFloat(f.quebraEmpresa ? 1 : 0);
     Q_Relatorio.open();
+}
 
+void DataSets::openResumo(const RequestFilters& f)
+{
     Q_Resumo.close();
     Q_Resumo.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
-    Q_Resumo.paramByName("DATA_BASE").setDateTime(base);
-    Q_Resumo.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
-    Q_Resumo.paramByName("DATA_INICIAL").setDateTime(inicial);
-    Q_Resumo.paramByName("DATA_FINAL").setDateTime(final_);
+    Q_Resumo.paramByName("DATA_BASE").setDateTime(dbaccess::dateOnly(f.dataBase));
+    Q_Resumo.paramByName("DATA_BASE_CONSUMO").setDateTime(dbaccess::dateOnly(f.dataBaseConsumo));
+    Q_Resumo.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
+    Q_Resumo.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
     Q_Resumo.open();
+}
 
+void DataSets::openResumoRecepcaoCompra(const RequestFilters& f, double codigoEmpresa)
+{
     Q_ResumoRecepcaoCompra.close();
-    Q_ResumoRecepcaoCompra.paramByName("DATA_BASE_CONSUMO").setDateTime(consumo);
-    Q_ResumoRecepcaoCompra.paramByName("DATA_INICIAL").setDateTime(inicial);
-    Q_ResumoRecepcaoCompra.paramByName("DATA_FINAL").setDateTime(final_);
-    // Read right after the main data set was opened: its first row.
-    Q_ResumoRecepcaoCompra.paramByName("CODIGO_EMPRESA").setFloat(currentCompany());
+    Q_ResumoRecepcaoCompra.paramByName("DATA_BASE_CONSUMO").setDateTime(dbaccess::dateOnly(f.dataBaseConsumo));
+    Q_ResumoRecepcaoCompra.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
+    Q_ResumoRecepcaoCompra.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
+    Q_ResumoRecepcaoCompra.paramByName("CODIGO_EMPRESA").setFloat(codigoEmpresa);
     Q_ResumoRecepcaoCompra.open();
+}
+
+void DataSets::openRequest(const RequestFilters& f)
+{
+    openRelatorio(f);
+    openResumo(f);
+    // Read right after the main data set was opened: its first row.
+    openResumoRecepcaoCompra(f, currentCompany());
 }
 
 void DataSets::closeSummaries()

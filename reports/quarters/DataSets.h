@@ -41,6 +41,11 @@ public:
     // set's first row's, 0 when empty or when there is no row.
     void openRequest(const RequestFilters& filters);
 
+    // The three steps of openRequest, for tools that need one data set.
+    void openRelatorio(const RequestFilters& filters);
+    void openResumo(const RequestFilters& filters);
+    void openResumoRecepcaoCompra(const RequestFilters& filters, double codigoEmpresa);
+
     // A one-day request has no summaries: close them again.
     void closeSummaries();
 

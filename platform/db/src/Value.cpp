@@ -196,8 +196,16 @@ std::string formatNumber(double v)
         return v > 0 ? "~" : "-~";
     if (v == 0.0)
         return "0";
-    // Sums of binary fractions (0.1 + 0.2) print as the decimal the suite's
-    // database would hold: 15 significant digits, trailing zeros dropped.
+    // Sums of binary fractions (0.1 + 0.2, or kilograms with three decimals
+    // summed over thousands of lots) print as the decimal the suite's
+    // database would hold: the noise below the ninth decimal goes, then 15
+    // significant digits, trailing zeros dropped.
+    if (std::fabs(v) < 1e9) {
+        double rounded = std::round(v * 1e9) / 1e9;
+        if (rounded == 0.0)
+            return "0";
+        v = rounded;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", v);
     std::string s = buf;

@@ -71,6 +71,9 @@ TEST(Numbers, PrintedAsTheDatabaseHoldsThem)
     EXPECT_EQ(formatNumber(-0.0), "0");
     EXPECT_EQ(formatNumber(1234567.5), "1234567.5");
     EXPECT_EQ(formatNumber(1e15), "1000000000000000");
+    EXPECT_EQ(formatNumber(-5.5700000000000074), "-5.57");
+    EXPECT_EQ(formatNumber(4324.31 + 1006.68 - 1006.68), "4324.31");
+    EXPECT_EQ(formatNumber(0.000001), "0.000001");
 }
 
 TEST(Values, ConversionsAsFieldsMakeThem)
