@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -332,10 +333,10 @@ void TF_Preview::showEvent(QShowEvent* event)
     }
     ui::runGuarded([this] { FormShow(); });
     firstEnterPending_ = true;
+    firstFocusPending_ = true;
     NumEdit1->setFocus(Qt::OtherFocusReason);
-    // The focus reaches the page box as the window becomes active, which Qt
-    // reports as a return to the window rather than an entry into the box:
-    // the entry is made here, once the window is up.
+    // Where the platform never makes the window active, the page box is
+    // entered all the same once the window is up.
     QTimer::singleShot(0, this, [this] { enterPageBoxAfterShow(); });
 }
 
@@ -344,6 +345,8 @@ void TF_Preview::enterPageBoxAfterShow()
     if (!firstEnterPending_ || !isVisible())
         return;
     ui::runGuarded([this] { NumEdit1Enter(); });
+    if (NumEdit1->hasFocus())
+        NumEdit1->selectAll();
 }
 
 void TF_Preview::contextMenuEvent(QContextMenuEvent* event)
@@ -356,21 +359,37 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != NumEdit1)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // The focus reaches the page box as the window becomes active, which
+        // the box takes for a return to the window, not an entry: the entry
+        // is made here, and the page number selected as an entry selects it.
+        if (firstFocusPending_ &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+            firstFocusPending_ = false;
+            if (firstEnterPending_)
+                ui::runGuarded([this] { NumEdit1Enter(); });
+            NumEdit1->selectAll();
+        }
+        break;
+    case QEvent::ShortcutOverride: {
         // The menu's shortcuts come before the edit's own keys (Ctrl+Z is not undo here).
+        const auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
         for (const QAction* a : {Imprime1, Irparapgina1, Zoom1, Sair1})
             if (a->shortcut() == pressed) {
                 event->ignore();
                 return true;
             }
-        return false;
+        break;
     }
-    if (event->type() == QEvent::KeyPress) {
+    case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         // The key goes on to the page box afterwards: it is not swallowed.
         ui::runGuarded([&] { NumEdit1KeyDown(key->key(), key->modifiers()); });
+        break;
+    }
+    default: break;
     }
     return false;
 }

@@ -100,6 +100,8 @@ private:
     // Set on showing: the page box, which the window gives the focus to,
     // counts as entered once the window is up, whichever way the focus came.
     bool firstEnterPending_ = false;
+    // Set on showing until the focus first arrives with the window's activation.
+    bool firstFocusPending_ = false;
 };
 
 // The module's current preview window, if one is open.
