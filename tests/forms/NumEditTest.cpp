@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class NumEditTest : public ::testing::Test {
@@ -97,6 +99,11 @@ struct RangeCase {
     double min, max, value;
     bool passes;
 };
+
+std::ostream& operator<<(std::ostream& os, const RangeCase& c)
+{
+    return os << "min " << c.min << " max " << c.max << " value " << c.value;
+}
 
 class NumEditRange : public NumEditTest, public ::testing::WithParamInterface<RangeCase> {};
 

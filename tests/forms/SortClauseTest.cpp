@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ struct SortCase {
     const char* field;
     Lines after;
 };
+
+std::ostream& operator<<(std::ostream& os, const SortCase& c)
+{
+    return os << c.what;
+}
 
 class SortClause : public ::testing::TestWithParam<SortCase> {};
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Selection {
@@ -14,6 +16,11 @@ struct Selection {
     QString language;  // selected; empty for none
     QString yes;       // the text of "Yes" then; empty to keep the built-in one
 };
+
+std::ostream& operator<<(std::ostream& os, const Selection& c)
+{
+    return os << c.what;
+}
 
 class ToolkitLanguageSelection : public ::testing::TestWithParam<Selection> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -107,6 +109,11 @@ struct BadInput {
     QByteArray bytes;
     int line;  // where the reader should place the fault
 };
+
+std::ostream& operator<<(std::ostream& os, const BadInput& c)
+{
+    return os << c.what;
+}
 
 class TranslationDataRejects : public ::testing::TestWithParam<BadInput> {};
 
