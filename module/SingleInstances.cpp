@@ -2,23 +2,49 @@
 
 #include "session/DataModuleLibrary.h"
 
+#include "lookup/TF_PesquisaGlobal.h"
+#include "lookup/TF_PesquisaGlobal2.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "lookup/TF_PesquisaGlobal5Report.h"
+
 namespace module {
+
+lookup::TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
+lookup::TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
+lookup::TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
+lookup::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
+
+namespace {
+
+// Takes the object, clears its reference, frees it.
+template <class T>
+void release(T*& reference)
+{
+    T* object = reference;
+    reference = nullptr;
+    delete object;
+}
+
+} // namespace
 
 void createSingleInstances(QWidget* owner)
 {
-    (void)owner;
-    // F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
-    // F_PesquisaGlobal5Report and F_Erro join here, before the data module,
-    // as their windows come.
+    // The windows are created hidden, owned by the application's main window.
+    F_PesquisaGlobal = new lookup::TF_PesquisaGlobal(owner);
+    F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2(owner);
+    F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(owner);
+    F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(owner);
+    // F_Erro joins here, before the data module, as its window comes.
     session::DataModule_Library = new session::TDataModule_Library();
 }
 
 void freeSingleInstances()
 {
-    if (session::TDataModule_Library* dm = session::DataModule_Library) {
-        session::DataModule_Library = nullptr;
-        delete dm;
-    }
+    release(F_PesquisaGlobal);
+    release(F_PesquisaGlobal2);
+    release(F_PesquisaGlobal5);
+    release(F_PesquisaGlobal5Report);
+    release(session::DataModule_Library);
 }
 
 } // namespace module

@@ -2,6 +2,8 @@
 
 #include "module/Entry.h"
 #include "module/ModuleApplication.h"
+#include "module/SingleInstances.h"
+#include "lookup/TF_PesquisaGlobal5.h"
 #include "session/DataModuleLibrary.h"
 
 #include "dbaccess/Error.h"
@@ -149,8 +151,14 @@ TEST_F(HostSession, LibExitFreesTheSingleInstancesOnce)
 {
     module::dbSync(conn.get());
     ASSERT_NE(session::DataModule_Library, nullptr);
+    ASSERT_NE(module::F_PesquisaGlobal, nullptr);
+    EXPECT_FALSE(module::F_PesquisaGlobal5->isVisible());  // created hidden
     module::libExit();
     EXPECT_EQ(session::DataModule_Library, nullptr);
+    EXPECT_EQ(module::F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(module::F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(module::F_PesquisaGlobal5, nullptr);
+    EXPECT_EQ(module::F_PesquisaGlobal5Report, nullptr);
     EXPECT_FALSE(module::ModuleApplication::instance().isLoaded());
     module::libExit();  // finds every reference cleared
     EXPECT_EQ(session::DataModule_Library, nullptr);
