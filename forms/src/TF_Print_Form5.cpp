@@ -10,6 +10,7 @@
 #include "report/PdfDevice.h"
 #include "report/Produce.h"
 #include "report/QueryCursor.h"
+#include "dbaccess/Error.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 #include "ui/PrintDialog.h"
@@ -47,6 +48,22 @@ const QString& exportedMessage()
     static const QString text = QStringLiteral("Relatório exportado com sucesso");
     return text;
 }
+
+// The rows of a query, which must be open: a closed one would otherwise read
+// as a data set without fields and give an empty workbook as if all went well.
+class OpenQueryCursor : public report::QueryCursor {
+public:
+    explicit OpenQueryCursor(dbaccess::Query& query) : QueryCursor(query), query_(query) {}
+    void first() override
+    {
+        if (!query_.isActive())
+            throw dbaccess::Error("the data set to export is closed");
+        QueryCursor::first();
+    }
+
+private:
+    dbaccess::Query& query_;
+};
 
 bool openInDesktop(const QString& path)
 {
@@ -289,7 +306,7 @@ void TF_Print_Form5::exportar_excel2(report::DataCursor& data, const QString& pa
 
 void TF_Print_Form5::exportar_excel2(dbaccess::Query& Q_Registro, const QString& path)
 {
-    report::QueryCursor data(Q_Registro);
+    OpenQueryCursor data(Q_Registro);
     exportar_excel2(data, path);
 }
 
@@ -313,7 +330,7 @@ void TF_Print_Form5::exportar_excel(report::DataCursor& data, const QString& pat
 void TF_Print_Form5::exportar_excel(dbaccess::Query& Q_Registro, const QString& path,
                                     int NumeroTotalColunas)
 {
-    report::QueryCursor data(Q_Registro);
+    OpenQueryCursor data(Q_Registro);
     exportar_excel(data, path, NumeroTotalColunas);
 }
 

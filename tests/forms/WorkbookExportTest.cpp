@@ -5,6 +5,7 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
+#include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/WorkbookExport.h"
@@ -220,6 +221,16 @@ INSTANTIATE_TEST_SUITE_P(Workbook, WorkbookFailure,
                          ::testing::Values(FailureCase{"MissingFolder", "nao/existe/pecas.xlsx", false},
                                            FailureCase{"PathIsAFolder", "pasta", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkbookTest, AClosedQueryIsAFailureNotAnEmptyWorkbook)
+{
+    forms::TF_Print_Form5 w;
+    w.exportar_excel2(query, path("fechada.xlsx"));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Erro ao Gerar Arquivo!")));
+    EXPECT_THROW(w.exportar_excel(query, path("fechada.xlsx"), 0), dbaccess::Error);
+    EXPECT_TRUE(folderEntries().isEmpty());
+}
 
 struct OpenCase {
     const char* name;
