@@ -82,7 +82,6 @@ TEST_P(ExportPdfPath, PdfAppendsItsExtensionToWhateverThePathIs)
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Relatório exportado com sucesso"));
     EXPECT_EQ(dialogs.messages()[0].icon, ui::MessageIcon::Information);
-    EXPECT_TRUE(w.isHidden() || w.isVisible());  // the window stays as it was: no close
 }
 
 INSTANTIATE_TEST_SUITE_P(
