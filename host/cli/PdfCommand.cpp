@@ -2,6 +2,7 @@
 // display. It makes the request the report window makes (the same data sets,
 // the same layout and rules) and writes what the preview would show.
 #include "Command.h"
+#include "CommandSupport.h"
 #include "Options.h"
 
 #include "dbaccess/Connection.h"
@@ -11,7 +12,6 @@
 #include "dbaccess/Value.h"
 #include "reports/quarters/DataSets.h"
 #include "reports/quarters/QuartersReport.h"
-#include "suitedb/Packages.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -20,14 +20,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace est024::cli {
 
@@ -41,29 +36,6 @@ std::string upper(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return s;
-}
-
-// The database user when --user is not given: the operating-system login
-// name in upper case, as for `est024 sql`.
-std::string defaultUser()
-{
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
-        return upper(pw->pw_name);
-    for (const char* variable : {"LOGNAME", "USER"})
-        if (const char* v = std::getenv(variable); v && *v)
-            return upper(v);
-    throw UsageError("cannot tell the login name of this user; give --user");
-}
-
-dbaccess::DateTime requiredDate(const ParsedOptions& options, std::string_view name)
-{
-    const auto text = options.value(name);
-    if (!text)
-        throw UsageError("give --" + std::string(name) + " YYYY-MM-DD");
-    dbaccess::DateTime day;
-    if (text->size() != 10 || !dbaccess::parseIsoDateTime(*text, day))
-        throw UsageError("option --" + std::string(name) + " needs a date YYYY-MM-DD, not '" + *text + "'");
-    return day;
 }
 
 // "-o FILE" is the one short option; the parser knows long ones only.
@@ -176,16 +148,9 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
     // The connection string separates its parts with ';'.
     if (db->find(';') != std::string::npos || user.find(';') != std::string::npos)
         throw UsageError("the database file and the user name cannot contain ';'");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*db, ec)) {
-        err << "est024 pdf: " << *db << ": no such database file\n";
-        return kExitFailure;
-    }
-
     const std::unique_ptr<QGuiApplication> app = guiApplication();
-    suitedb::registerPackages();
     try {
-        auto connection = dbaccess::Connection::open("sqlite:" + *db + ";user=" + user);
+        const auto connection = openStandIn(*db, user);
         dbaccess::Database database("Data_Base");
         database.attach(connection.get());
 

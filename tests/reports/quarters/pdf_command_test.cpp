@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NegativeLine", {"--line", "-1"}, 2, "--line must be between"},
                       BadCase{"UnknownOption", {"--printer"}, 2, "unknown option --printer"},
                       BadCase{"StrayArgument", {"extra"}, 2, "unexpected argument 'extra'"},
-                      BadCase{"MissingDatabase", {}, 1, "no such database file"}),
+                      BadCase{"MissingDatabase", {}, 1, "no database at"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PdfCommand, AFolderThatCannotBeWrittenFailsWithoutAFile)
