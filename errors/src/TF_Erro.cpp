@@ -171,6 +171,7 @@ void TF_Erro::messagePath(const std::string& message)
         shown = sMensagemTecnica;
         sMensagemTecnica = QString::fromStdString(lookupFailure.what());
     }
+    memoSource_ = shown;
     Memo1->setPlainText(shown);
     Memo1->setFocus();
     showModal(*this);
@@ -210,7 +211,18 @@ void TF_Erro::SpeedButton1Click()
 
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
-    QGuiApplication::clipboard()->setText(technicalInformation(Memo1->toPlainText(), sMensagemTecnica));
+    QGuiApplication::clipboard()->setText(technicalInformation(memoText(), sMensagemTecnica));
+}
+
+QString TF_Erro::memoText() const
+{
+    // The text box keeps every line break as a line feed; while it still shows
+    // the text as it came from the database, support gets that text with its
+    // own line breaks (CR LF from the server).
+    const QString shown = Memo1->toPlainText();
+    QString source = memoSource_;
+    source.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return source == shown ? memoSource_ : shown;
 }
 
 ui::ExceptionHook TF_Erro::exceptionHook()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +36,26 @@ struct Shown {
     QString memo;     // the error window's message
     int rows = -1;    // the listing's rows
     QString footer;   // the listing's count
+};
+
+// Runs act on the first modal window that shows up (checked every 10 ms, since
+// a window may process events while it is being created, before its loop runs).
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget&)> act) : act_(std::move(act))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                timer_.stop();
+                act_(*w);
+            }
+        });
+        timer_.start(10);
+    }
+
+private:
+    std::function<void(QWidget&)> act_;
+    QTimer timer_;
 };
 
 QString readable(const std::string& raw)
@@ -162,6 +183,30 @@ TEST_F(ErrorWindowTest, NothingRecordedShowsNothing)
     EXPECT_EQ(db.recordedRows(), 0);
 }
 
+TEST_F(ErrorWindowTest, ListingRunsItsOwnModalLoopUntilSair)
+{
+    window.setModalRunner({});  // the real modal loops
+    db.stage({});
+    db.stage({});
+    QString modal;
+    int rows = -1;
+    WhenModal closer([&](QWidget& w) {
+        modal = w.objectName();
+        if (auto* listing = qobject_cast<TF_ProcessarContabilizacaoInconsistencia*>(&w)) {
+            rows = listing->DS_Inconsistencia->rowCount();
+            listing->B_Sair->click();  // the listing's own way out
+        } else {
+            w.close();
+        }
+    });
+
+    raise("ORA-20100: CTB_ONLINE - lançamento contábil rejeitado");
+
+    EXPECT_EQ(modal, kListing);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(db.recordedRows(), 0);
+}
+
 struct ListingFailureCase {
     const char* label;
     bool whileOpening;  // else while showing
@@ -235,6 +280,20 @@ TEST_F(ErrorWindowTest, SecondErrorReplacesTheFirstInWindowAndClipboard)
     window.Copiarinformaestcnicas1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               errors::technicalInformation(readable(second), QString::fromStdString(second)));
+}
+
+TEST_F(ErrorWindowTest, LineBreaksOfBothMessagesReachTheClipboardUnchanged)
+{
+    // A message without an error code comes back from the database unchanged.
+    const std::string raw = "Lote 12 bloqueado\r\nProcure o faturamento";
+    raise(raw);
+
+    ASSERT_EQ(shownWindows(), QStringList{kErrorWindow});
+    EXPECT_EQ(window.Memo1->document()->blockCount(), 2);
+    window.Copiarinformaestcnicas1->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              errors::technicalInformation(readable(raw), QString::fromStdString(raw)));
+    EXPECT_TRUE(readable(raw).contains(QStringLiteral("\r\n")));
 }
 
 struct LookupFailureCase {
@@ -323,8 +382,8 @@ TEST_P(ClosingTheWindow, InItsOwnModalLoop)
     bool wasModal = false;
     bool focused = false;
     bool stillOpen = false;
-    QTimer::singleShot(0, [&] {
-        wasModal = QApplication::activeModalWidget() == &window;
+    WhenModal closer([&](QWidget& modal) {
+        wasModal = &modal == &window;
         // Keys go to the window the user sees: wait until it is the active one.
         focused = QTest::qWaitForWindowActive(&window) && window.Memo1->hasFocus();
         GetParam().act(window);

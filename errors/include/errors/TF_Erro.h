@@ -69,8 +69,10 @@ private:
     void messagePath(const std::string& message);
     void accountingPath();
     void showModal(QWidget& window);
+    QString memoText() const;
 
     ModalRunner modalRunner_;
+    QString memoSource_;  // the text last put into Memo1, line breaks as they came
 };
 
 // The module's instance; nullptr outside load..LibExit.
