@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cctype>
+
 namespace {
 
 using Zoom = report::PageViewer::ZoomSetting;
@@ -241,7 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"10%", Zoom::Percentage, 10}, ZoomCase{"25%", Zoom::Percentage, 25},
                       ZoomCase{"50%", Zoom::Percentage, 50}, ZoomCase{"75%", Zoom::Percentage, 75},
                       ZoomCase{"100%", Zoom::Percentage, 100},
-                      ZoomCase{"150%", Zoom::Percentage, 150}));
+                      ZoomCase{"150%", Zoom::Percentage, 150}),
+    [](const auto& info) {
+        std::string name;
+        for (const char ch : std::string(info.param.item))
+            if (std::isalnum(static_cast<unsigned char>(ch)))
+                name += ch;
+        return name + "_" + std::to_string(info.index);
+    });
 
 TEST_F(PreviewTest, TheZoomListStartsAtPageWidthOnEveryShowing)
 {

@@ -96,7 +96,12 @@ TEST_P(GuardReentry, ASecondClickInsideARunningHandlerEndsSilently)
 
 INSTANTIATE_TEST_SUITE_P(PrintWindow, GuardReentry,
                          ::testing::Values(ReentryCase{true, true}, ReentryCase{true, false},
-                                           ReentryCase{false, true}, ReentryCase{false, false}));
+                                           ReentryCase{false, true}, ReentryCase{false, false}),
+                         [](const auto& info) {
+                             auto name = [](bool visualiza) { return visualiza ? "Visualiza" : "Imprime"; };
+                             return std::string(name(info.param.firstVisualiza)) + "Then" +
+                                    name(info.param.secondVisualiza);
+                         });
 
 TEST_F(WindowTest, AHandlerErrorGoesToTheHookAndTheNextClickRunsAgain)
 {
