@@ -5,8 +5,11 @@
 
 #include "report/Fonts.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -741,6 +744,29 @@ TEST(Continuation, ADayGoesOnWithoutItsHeaderWhileThePurchaseHeadingsRepeat)
     // Pages numbered in order.
     for (int p = 0; p < doc.pageCount(); ++p)
         EXPECT_TRUE(findText(doc.pages[static_cast<std::size_t>(p)], QString::number(p + 1)));
+}
+
+TEST(Printer, TheDialogSeesThePagesAndCancellingPrintsNothing)
+{
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        LayoutFixture f;
+        f.setMain(oneSpecies(kDay1, 1, QStringLiteral("Bovino")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        int offered = 0;
+        const int sheets = f.report->print(printer, [&](QPrinter&, int pageCount, int) {
+            offered = pageCount;
+            return accept;
+        });
+        EXPECT_EQ(offered, 1);
+        EXPECT_EQ(sheets, accept ? 1 : 0);
+        EXPECT_EQ(QFile::exists(path), accept);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
 }
 
 TEST(EmptyData, OnePageWithHeaderAndFooterAndNoDay)
