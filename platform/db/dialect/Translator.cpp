@@ -594,6 +594,11 @@ private:
                         || v > static_cast<double>(out.cols.size()))
                         fail("ORA-01785: ORDER BY item must be the number of a SELECT-list expression", o.expr->offset);
                     term = std::to_string(static_cast<long long>(v));
+                } else if (auto alias = o.expr->kind == Expr::Kind::Name && o.expr->names.size() == 1
+                                            ? outputColumn(o.expr->names[0], octx)
+                                            : std::nullopt) {
+                    // A bare name in ORDER BY is first the alias of an output column.
+                    term = alias->sql;
                 } else {
                     P p = expr(*o.expr, octx);
                     term = groupTerm(p, *o.expr);
@@ -836,25 +841,32 @@ private:
         return std::nullopt;
     }
 
+    static std::optional<P> outputColumn(const Name& n, const Ctx& ctx)
+    {
+        if (!ctx.outputs)
+            return std::nullopt;
+        for (const Col& c : *ctx.outputs) {
+            if (n.canonical() == c.name) {
+                P p;
+                p.sql = quoteIdentifier(c.name);
+                p.type = c.type;
+                p.softType = c.soft;
+                return p;
+            }
+        }
+        return std::nullopt;
+    }
+
     P nameRef(const Expr& e, Ctx& ctx)
     {
         const std::vector<Name>& n = e.names;
         if (n.size() == 1) {
-            // ORDER BY may name an output column of its query block.
-            if (ctx.outputs) {
-                for (const Col& c : *ctx.outputs) {
-                    if (n[0].canonical() == c.name) {
-                        P p;
-                        p.sql = quoteIdentifier(c.name);
-                        p.type = c.type;
-                        p.softType = c.soft;
-                        return p;
-                    }
-                }
-            }
             if (auto p = pseudoColumn(n[0]))
                 return *p;
             if (auto p = findColumn(ctx.scope, n[0], e.offset))
+                return *p;
+            // Inside an ORDER BY expression an output column's alias is the last resort.
+            if (auto p = outputColumn(n[0], ctx))
                 return *p;
             if (!n[0].quoted && upperAscii(n[0].text) == "ROWID") {
                 Source* only = ctx.scope && ctx.scope->sources.size() == 1 ? &ctx.scope->sources[0] : nullptr;

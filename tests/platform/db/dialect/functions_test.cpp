@@ -3,6 +3,7 @@
 #include "OracleText.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <string>
@@ -120,6 +121,29 @@ TEST(OracleText, SubstrPadAndInstrCountCharacters)
     EXPECT_EQ(oracle::instr("aaa", "aa", 1, 2, error), 2);
     oracle::instr("abc", "b", 1, 0, error);
     EXPECT_NE(error.find("ORA-01428"), std::string::npos);
+}
+
+TEST(LoadableExtension, GivesAPlainConnectionTheSameFunctions)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_enable_load_extension(db, 1);
+    char* error = nullptr;
+    const int rc = sqlite3_load_extension(db, ORA_SQLITE_EXT_PATH, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ora_number_text(0.5), ora_div(3, 2), ora_upper('ação'), ora_user() IS NOT NULL",
+                                 -1, &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), ".5");
+    EXPECT_EQ(sqlite3_column_double(st, 1), 1.5);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)), "AÇÃO");
+    sqlite3_finalize(st);
+    // The connection's session goes with it.
+    EXPECT_EQ(sqlite3_close(db), SQLITE_OK);
 }
 
 } // namespace
