@@ -270,8 +270,13 @@ struct Scope {
     std::vector<Source> sources;
 };
 
+// Where ROWNUM may appear: in the select list of a block that neither groups
+// nor sorts, it is the row's number in the order rows are produced.
+enum class Rownum { Refused, Numbered };
+
 struct Ctx {
     Scope* scope = nullptr;
+    Rownum rownum = Rownum::Refused;
     // ORDER BY of a query block: its output columns may be named.
     const std::vector<Col>* outputs = nullptr;
 };
@@ -534,8 +539,12 @@ private:
 
         Ctx ctx;
         ctx.scope = &scope;
+        // ROWNUM numbers the rows as they pass WHERE, before any grouping or
+        // sorting of the same block: kept where SQLite can say the same.
+        const bool plainBlock = b.groupBy.empty() && !b.having && !b.distinct && !orderBy;
         QueryOut out;
         std::vector<std::string> items;
+        ctx.rownum = plainBlock ? Rownum::Numbered : Rownum::Refused;
         for (const SelectItem& item : b.items) {
             if (item.kind == SelectItem::Kind::Star) {
                 if (b.items.size() != 1)
@@ -571,9 +580,29 @@ private:
         for (std::size_t i = 0; i < items.size(); ++i)
             sql += (i ? ", " : "") + items[i];
 
+        ctx.rownum = Rownum::Refused;
         std::string where;
-        if (b.where)
-            where = " WHERE " + condition(*b.where, ctx);
+        std::optional<long long> limit;
+        if (b.where) {
+            std::vector<const Expr*> conjuncts;
+            if (b.where->kind == Expr::Kind::And)
+                for (const auto& a : b.where->args)
+                    conjuncts.push_back(a.get());
+            else
+                conjuncts.push_back(b.where.get());
+            std::vector<P> kept;
+            for (const Expr* c : conjuncts) {
+                if (std::optional<long long> n = rownumLimit(*c, ctx)) {
+                    if (!plainBlock || aggregated(b))
+                        unsupported("ROWNUM in a query block that groups, sorts or removes duplicates", c->offset);
+                    limit = limit ? std::min(*limit, *n) : *n;
+                    continue;
+                }
+                kept.push_back(expr(*c, ctx));
+            }
+            for (const P& c : kept)
+                where += (where.empty() ? " WHERE " : " AND ") + (kept.size() == 1 ? c.sql : paren(c));
+        }
         std::string group;
         for (const auto& g : b.groupBy) {
             P p = expr(*g, ctx);
@@ -613,7 +642,66 @@ private:
         if (!dualOnly)
             sql += " FROM " + fromClause(b, from);
         out.sql = sql + where + group + having + order;
+        if (limit)
+            out.sql = "SELECT * FROM (" + out.sql + " LIMIT " + std::to_string(std::max(0LL, *limit)) + ")";
         return out;
+    }
+
+    static bool isRownum(const Expr& e)
+    {
+        return e.kind == Expr::Kind::Name && e.names.size() == 1 && !e.names[0].quoted
+               && upperAscii(e.names[0].text) == "ROWNUM";
+    }
+
+    // Whether the block computes aggregates (ROWNUM would then number groups).
+    static bool aggregated(const QueryBlock& b)
+    {
+        for (const SelectItem& item : b.items)
+            if (item.expr && hasAggregate(*item.expr))
+                return true;
+        return false;
+    }
+
+    static bool hasAggregate(const Expr& e)
+    {
+        if (e.kind == Expr::Kind::Call && e.names.size() == 1 && !e.over) {
+            const std::string n = e.names[0].canonical();
+            if (n == "COUNT" || n == "SUM" || n == "AVG" || n == "MIN" || n == "MAX")
+                return true;
+        }
+        for (const auto& a : e.args)
+            if (hasAggregate(*a))
+                return true;
+        return (e.operand && hasAggregate(*e.operand)) || (e.elseExpr && hasAggregate(*e.elseExpr));
+    }
+
+    // A condition "ROWNUM op k" with k known: the number of rows it lets through.
+    std::optional<long long> rownumLimit(const Expr& c, Ctx& ctx)
+    {
+        if (c.kind != Expr::Kind::Compare || (isRownum(*c.args[0]) == isRownum(*c.args[1])))
+            return std::nullopt;
+        const bool left = isRownum(*c.args[0]);
+        std::string o = c.text;
+        if (!left)
+            o = o == "<" ? ">" : o == ">" ? "<" : o == "<=" ? ">=" : o == ">=" ? "<=" : o;
+        const P k = expr(*c.args[left ? 1 : 0], ctx);
+        if (!k.value || k.value->k != Const::K::Num)
+            unsupported("ROWNUM compared with a value that is not known", c.offset);
+        const double v = k.value->num;
+        constexpr long long kAll = std::numeric_limits<long long>::max();
+        const bool whole = v == std::trunc(v);
+        if (o == "<=")
+            return v < 0 ? 0 : static_cast<long long>(std::min(std::floor(v), 9e18));
+        if (o == "<")
+            return v <= 1 ? 0 : static_cast<long long>(std::min(std::ceil(v) - 1, 9e18));
+        if (o == "=")
+            return v == 1 ? 1 : 0;
+        // The first row is number 1: a condition it fails stops every row.
+        if (o == ">")
+            return v < 1 ? kAll : 0;
+        if (o == ">=")
+            return v <= 1 ? kAll : 0;
+        return whole && v >= 1 && v < 9e18 ? static_cast<long long>(v) - 1 : kAll;  // <>
     }
 
     // Inline views of constant rows (the piece-type table of the report
@@ -785,7 +873,7 @@ private:
         return p;
     }
 
-    std::optional<P> pseudoColumn(const Name& n)
+    std::optional<P> pseudoColumn(const Name& n, Rownum rownum)
     {
         if (n.quoted)
             return std::nullopt;
@@ -797,6 +885,13 @@ private:
         }
         if (u == "USER") {
             P p = call(fn::kUser, {}, Ty::Text);
+            p.columnName = u;
+            return p;
+        }
+        if (u == "ROWNUM" && rownum == Rownum::Numbered) {
+            P p;
+            p.sql = "row_number() OVER ()";
+            p.type = Ty::Number;
             p.columnName = u;
             return p;
         }
@@ -861,7 +956,7 @@ private:
     {
         const std::vector<Name>& n = e.names;
         if (n.size() == 1) {
-            if (auto p = pseudoColumn(n[0]))
+            if (auto p = pseudoColumn(n[0], ctx.rownum))
                 return *p;
             if (auto p = findColumn(ctx.scope, n[0], e.offset))
                 return *p;

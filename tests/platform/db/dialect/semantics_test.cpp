@@ -229,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"distinct", "SELECT DISTINCT GRUPO FROM ORVEX.G ORDER BY GRUPO", "A;B;NULL"},
         Case{"minus", "SELECT QTD FROM ORVEX.G MINUS SELECT ID FROM ORVEX.T ORDER BY 1", "5;7"},
         Case{"groupByAConstant", "SELECT COUNT(*) FROM ORVEX.G GROUP BY 1", "4"},
-        Case{"tableWithoutAlias", "SELECT ORVEX.T.ID, T.NOME FROM ORVEX.T WHERE T.ID = 1", "1,um"}),
+        Case{"tableWithoutAlias", "SELECT ORVEX.T.ID, T.NOME FROM ORVEX.T WHERE T.ID = 1", "1,um"},
+        Case{"rownumLimits", "SELECT COUNT(*) FROM (SELECT ID FROM ORVEX.T WHERE ROWNUM <= 2 AND ID > 0)", "2"},
+        Case{"topNOfASortedView", "SELECT ROWNUM, ID FROM (SELECT ID FROM ORVEX.T ORDER BY ID DESC) WHERE ROWNUM < 3", "1,4;2,3"},
+        Case{"rownumNeverReachesTwo", "SELECT ID FROM ORVEX.T WHERE ROWNUM = 2", ""}),
     caseName);
 
 struct ParamCase {

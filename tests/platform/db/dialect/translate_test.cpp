@@ -259,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"connectBy", "select id from orvex.t connect by prior id = id", "unsupported construct: CONNECT BY at offset 23"},
         ErrorCase{"outerJoinOperator", "select 1 from orvex.t a, orvex.t b where a.id = b.id(+)", "outer join operator (+)"},
-        ErrorCase{"rownum", "select id from orvex.t where rownum < 2", "unsupported construct: ROWNUM"},
+        ErrorCase{"rownumBeforeASort", "select id from orvex.t where rownum < 2 order by id", "unsupported construct: ROWNUM"},
+        ErrorCase{"rownumInAnOr", "select id from orvex.t where rownum < 2 or id = 1", "unsupported construct: ROWNUM"},
         ErrorCase{"unknownTable", "select 1 from orvex.nothing", "ORA-00942: table or view does not exist"},
         ErrorCase{"unknownColumn", "select t.nope from orvex.t t", "ORA-00904: \"T\".\"NOPE\": invalid identifier"},
         ErrorCase{"unknownFunction", "select nope(1) from dual", "ORA-00904: \"NOPE\": invalid identifier"},
