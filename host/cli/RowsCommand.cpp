@@ -60,6 +60,9 @@ int rows(const Arguments& args, std::ostream& out, std::ostream& err)
     filters.dataFinal = requiredDate(options, "to");
     filters.dataBase = requiredDate(options, "base");
     filters.dataBaseConsumo = requiredDate(options, "consumo");
+    // As the request window refuses it: a range that ends before it starts.
+    if (filters.dataFinal.days < filters.dataInicial.days)
+        throw UsageError("--to must not be before --from");
     filters.idLinhaProducao = static_cast<double>(options.integer("line", 0, 999999999999).value_or(0));
     filters.quebraEmpresa = options.has("sif");
     const auto company = options.integer("company", -999999999, 999999999);
