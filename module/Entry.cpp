@@ -2,6 +2,7 @@
 
 #include "module/ModuleApplication.h"
 #include "module/ReportWindowFactory.h"
+#include "module/SingleInstances.h"
 #include "session/CommonRoutines.h"
 #include "session/DataModuleLibrary.h"
 

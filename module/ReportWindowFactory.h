@@ -1,6 +1,6 @@
 #pragma once
-// Creation of the EST024 report window and of the error hook, kept apart so
-// that the module boundary does not change as the windows grow.
+// Creation of the EST024 report window, kept apart so that the module
+// boundary does not change as the window grows.
 
 class QWidget;
 
@@ -11,8 +11,5 @@ QWidget* createReportWindow(QWidget* owner);
 
 // Shows the window modally; returns when the user has closed it.
 void showReportWindowModal(QWidget* window);
-
-// Points the application-wide exception hook at the error window.
-void installExceptionHook();
 
 } // namespace module

@@ -2,6 +2,11 @@
 
 #include "session/DataModuleLibrary.h"
 
+#include "errors/TF_Erro.h"
+#include "ui/Guard.h"
+
+#include <stdexcept>
+
 #include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal2.h"
 #include "lookup/TF_PesquisaGlobal5.h"
@@ -34,7 +39,7 @@ void createSingleInstances(QWidget* owner)
     F_PesquisaGlobal2 = new lookup::TF_PesquisaGlobal2(owner);
     F_PesquisaGlobal5 = new lookup::TF_PesquisaGlobal5(owner);
     F_PesquisaGlobal5Report = new lookup::TF_PesquisaGlobal5Report(owner);
-    // F_Erro joins here, before the data module, as its window comes.
+    errors::F_Erro = new errors::TF_Erro(owner);
     session::DataModule_Library = new session::TDataModule_Library();
 }
 
@@ -44,7 +49,19 @@ void freeSingleInstances()
     release(F_PesquisaGlobal2);
     release(F_PesquisaGlobal5);
     release(F_PesquisaGlobal5Report);
+    release(errors::F_Erro);
     release(session::DataModule_Library);
+}
+
+void installExceptionHook()
+{
+    // The hook names the error window of the moment: after LibExit it finds
+    // none and the guard's plain message box takes over.
+    ui::setExceptionHook([](const std::exception& error) {
+        if (!errors::F_Erro)
+            throw std::runtime_error(error.what());  // the guard shows it in a plain box
+        errors::F_Erro->Translate(nullptr, error);
+    });
 }
 
 } // namespace module

@@ -21,4 +21,7 @@ extern lookup::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
 void createSingleInstances(QWidget* owner);
 void freeSingleInstances();
 
+// Points the application-wide exception hook at the error window's Translate.
+void installExceptionHook();
+
 } // namespace module

@@ -4,6 +4,8 @@
 #include "module/ModuleApplication.h"
 #include "module/SingleInstances.h"
 #include "lookup/TF_PesquisaGlobal5.h"
+#include "errors/TF_Erro.h"
+#include "ui/Guard.h"
 #include "session/DataModuleLibrary.h"
 
 #include "dbaccess/Error.h"
@@ -11,6 +13,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +68,23 @@ TEST_F(HostSession, LanguageFromTheHandOver)
         module::dbSync(conn.get());
         EXPECT_EQ(language(), c.expected) << (c.value ? c.value : "(missing)");
     }
+}
+
+TEST_F(HostSession, DBSyncPointsTheExceptionHookAtTheErrorWindow)
+{
+    EXPECT_FALSE(ui::exceptionHook());
+    module::dbSync(conn.get());
+    ASSERT_TRUE(ui::exceptionHook());
+    ASSERT_NE(errors::F_Erro, nullptr);
+    bool shown = false;
+    errors::F_Erro->setModalRunner([&](QWidget&) { shown = true; });
+    ui::dispatchException(dbaccess::Error("ORA-20001: Saldo insuficiente"));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(errors::F_Erro->sMensagemTecnica, QStringLiteral("ORA-20001: Saldo insuficiente"));
+    EXPECT_EQ(errors::F_Erro->Memo1->toPlainText(), QStringLiteral("Saldo insuficiente"));
+    shown = false;
+    ui::dispatchException(ui::SilentAbort());
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(HostSession, DBSyncReplacesTheParameterListAndASecondOneEmptiesIt)
@@ -159,6 +179,7 @@ TEST_F(HostSession, LibExitFreesTheSingleInstancesOnce)
     EXPECT_EQ(module::F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(module::F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(module::F_PesquisaGlobal5Report, nullptr);
+    EXPECT_EQ(errors::F_Erro, nullptr);
     EXPECT_FALSE(module::ModuleApplication::instance().isLoaded());
     module::libExit();  // finds every reference cleared
     EXPECT_EQ(session::DataModule_Library, nullptr);
