@@ -1,5 +1,6 @@
 #include "SqliteConnection.h"
 
+#include "SqliteDialectSupport.h"
 #include "SqliteInstallers.h"
 #include "dbaccess/Error.h"
 
@@ -16,39 +17,6 @@ struct Statement {
     sqlite3_stmt* stmt = nullptr;
     ~Statement() { sqlite3_finalize(stmt); }
 };
-
-bool startsWith(std::string_view s, std::string_view prefix)
-{
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-std::string afterPrefix(const std::string& msg, std::string_view prefix)
-{
-    return msg.substr(prefix.size());
-}
-
-SqlType sqlTypeOf(const Value& v)
-{
-    switch (v.type()) {
-    case FieldType::Float:
-    case FieldType::Integer: return SqlType::Number;
-    case FieldType::Text: return SqlType::Text;
-    case FieldType::DateTime: return SqlType::Date;
-    case FieldType::Blob: return SqlType::Blob;
-    default: return SqlType::Unknown;
-    }
-}
-
-FieldType fieldTypeOf(SqlType t)
-{
-    switch (t) {
-    case SqlType::Number: return FieldType::Float;
-    case SqlType::Text: return FieldType::Text;
-    case SqlType::Date: return FieldType::DateTime;
-    case SqlType::Blob: return FieldType::Blob;
-    default: return FieldType::Unknown;
-    }
-}
 
 void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v)
 {
@@ -79,105 +47,29 @@ void bindValue(sqlite3* db, sqlite3_stmt* stmt, int index, const Value& v)
 // Reads column i of the current row as the type the adapter gave the column.
 Value readColumn(sqlite3_stmt* stmt, int i, SqlType type)
 {
-    int t = sqlite3_column_type(stmt, i);
-    if (t == SQLITE_NULL)
-        return Value();
-    switch (type) {
-    case SqlType::Date:
-        if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
-            return Value::fromDateTime(fromJulianDay(sqlite3_column_double(stmt, i)));
-        if (t == SQLITE_TEXT) {
-            // A date written as text by another tool still reads as a date.
-            DateTime d;
-            std::string s(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
-            if (parseIsoDateTime(s, d))
-                return Value::fromDateTime(d);
-            return Value::fromText(std::move(s));
-        }
-        break;
-    case SqlType::Text:
-        if (t == SQLITE_INTEGER)
-            return Value::fromText(std::to_string(sqlite3_column_int64(stmt, i)));
-        if (t == SQLITE_FLOAT)
-            return Value::fromText(formatNumber(sqlite3_column_double(stmt, i)));
-        break;
-    case SqlType::Number:
-        if (t == SQLITE_INTEGER)
-            return Value::fromFloat(static_cast<double>(sqlite3_column_int64(stmt, i)));
-        if (t == SQLITE_FLOAT)
-            return Value::fromFloat(sqlite3_column_double(stmt, i));
-        break;
-    default: break;
-    }
-    switch (t) {
-    case SQLITE_INTEGER: return Value::fromInteger(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return Value::fromFloat(sqlite3_column_double(stmt, i));
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return valueOfCell(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)), type);
+    case SQLITE_FLOAT: return valueOfCell(sqlite3_column_double(stmt, i), type);
     case SQLITE_TEXT: {
         const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        std::string s(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i)));
-        return s.empty() ? Value() : Value::fromText(std::move(s));
+        return valueOfCell(std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))), type);
     }
     case SQLITE_BLOB: {
         const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
-        return Value::fromBlob(Blob(p, p + sqlite3_column_bytes(stmt, i)));
+        return valueOfCell(Blob(p, p + sqlite3_column_bytes(stmt, i)), type);
     }
     default: return Value();
     }
-}
-
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"')
-            q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
-SqlType sqlTypeOfDeclared(std::string decl)
-{
-    for (char& c : decl)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (decl.find("DATE") != std::string::npos || decl.find("TIMESTAMP") != std::string::npos)
-        return SqlType::Date;
-    if (decl.find("BLOB") != std::string::npos || decl.find("RAW") != std::string::npos)
-        return SqlType::Blob;
-    if (decl.find("CHAR") != std::string::npos || decl.find("TEXT") != std::string::npos || decl.find("CLOB") != std::string::npos)
-        return SqlType::Text;
-    if (decl.find("NUM") != std::string::npos || decl.find("INT") != std::string::npos || decl.find("REAL") != std::string::npos
-        || decl.find("FLOA") != std::string::npos || decl.find("DOUB") != std::string::npos || decl.find("DEC") != std::string::npos)
-        return SqlType::Number;
-    return SqlType::Unknown;
 }
 
 } // namespace
 
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc)
 {
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    int primary = rc & 0xff;
-    if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN
-        || primary == SQLITE_MISUSE)
-        throw ConnectionLost("ORA-03113: end-of-file on communication channel (" + msg + ")");
-    if (startsWith(msg, "ORA-") || startsWith(msg, "PLS-"))
-        throw Error(msg);
-    if (startsWith(msg, "no such table: "))
-        throw Error("ORA-00942: table or view does not exist (" + afterPrefix(msg, "no such table: ") + ")");
-    if (startsWith(msg, "no such column: "))
-        throw Error("ORA-00904: \"" + afterPrefix(msg, "no such column: ") + "\": invalid identifier");
-    if (startsWith(msg, "no such function: "))
-        throw Error("ORA-00904: \"" + afterPrefix(msg, "no such function: ") + "\": invalid identifier");
-    if (startsWith(msg, "UNIQUE constraint failed: "))
-        throw Error("ORA-00001: unique constraint (" + afterPrefix(msg, "UNIQUE constraint failed: ") + ") violated");
-    if (startsWith(msg, "NOT NULL constraint failed: "))
-        throw Error("ORA-01400: cannot insert NULL into (" + afterPrefix(msg, "NOT NULL constraint failed: ") + ")");
-    if (startsWith(msg, "FOREIGN KEY constraint failed"))
-        throw Error("ORA-02291: integrity constraint violated - parent key not found");
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw Error("ORA-00054: resource busy (" + msg + ")");
-    throw Error("ORA-00900: invalid SQL statement (" + msg + ")");
+    SqliteFailure failure = oracleStyleFailure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+    if (failure.connectionLost)
+        throw ConnectionLost(std::move(failure.message));
+    throw Error(std::move(failure.message));
 }
 
 SqliteConnection::SqliteConnection(const SqliteOptions& options)
@@ -198,10 +90,8 @@ SqliteConnection::SqliteConnection(const SqliteOptions& options)
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
     try {
-        // Oracle's LIKE tells upper and lower case apart.
-        runNative("PRAGMA case_sensitive_like = ON");
-        // The one-row table of the suite's database, per connection, outside the file.
-        runNative("CREATE TEMP VIEW IF NOT EXISTS \"DUAL\" AS SELECT 'X' AS \"DUMMY\"");
+        for (const char* setup : kSqliteSessionSetup)
+            runNative(setup);
         rc = dialect::installOracleFunctions(db_, &session_);
         if (rc != SQLITE_OK)
             throwSqliteError(db_, rc);
@@ -226,7 +116,6 @@ void SqliteConnection::close()
         db_ = nullptr;
     }
     cache_.clear();
-    cacheIndex_.clear();
 }
 
 void SqliteConnection::checkOpen() const
@@ -277,16 +166,14 @@ std::optional<dialect::TableInfo> SqliteConnection::table(std::string_view name)
 
     std::optional<dialect::TableInfo> info;
     Statement find;
-    const char* sql = "SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE "
-                      "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
-    if (sqlite3_prepare_v2(db_, sql, -1, &find.stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, kSqliteTableLookup, -1, &find.stmt, nullptr) != SQLITE_OK)
         throwSqliteError(db_, sqlite3_errcode(db_));
     sqlite3_bind_text(find.stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(find.stmt) == SQLITE_ROW) {
         dialect::TableInfo t;
         t.sqliteName = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
         Statement cols;
-        std::string pragma = "PRAGMA table_info(" + quoteIdentifier(t.sqliteName) + ")";
+        std::string pragma = "PRAGMA table_info(" + quoteSqliteIdentifier(t.sqliteName) + ")";
         if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &cols.stmt, nullptr) != SQLITE_OK)
             throwSqliteError(db_, sqlite3_errcode(db_));
         while (sqlite3_step(cols.stmt) == SQLITE_ROW) {
@@ -300,39 +187,6 @@ std::optional<dialect::TableInfo> SqliteConnection::table(std::string_view name)
     }
     tables_.emplace(std::string(name), info);
     return info;
-}
-
-const dialect::Translation& SqliteConnection::translation(std::string_view sql, const dialect::ParamMap& params)
-{
-    // The key carries the parameters' types, and the values of numbers and
-    // dates, because the adapter folds those into the statement.
-    std::string key(sql);
-    key += '\x1f';
-    for (const auto& [name, info] : params) {
-        key += name;
-        key += '=';
-        key += std::to_string(static_cast<int>(info.type));
-        if (info.value && (info.type == SqlType::Number || info.type == SqlType::Date)) {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, ":%.17g", info.value->asFloat());
-            key += buf;
-        }
-        key += '\x1e';
-    }
-    auto hit = cacheIndex_.find(key);
-    if (hit != cacheIndex_.end()) {
-        cache_.splice(cache_.begin(), cache_, hit->second);
-        return hit->second->translation;
-    }
-    dialect::Translation t = dialect::translate(sql, *this, params);
-    cache_.push_front(CacheEntry{key, std::move(t)});
-    cacheIndex_[key] = cache_.begin();
-    constexpr std::size_t kCacheSize = 64;
-    if (cache_.size() > kCacheSize) {
-        cacheIndex_.erase(cache_.back().key);
-        cache_.pop_back();
-    }
-    return cache_.front().translation;
 }
 
 ResultSet SqliteConnection::runStep(const dialect::Step& step, const Bindings& params, bool wantRows)
@@ -379,19 +233,7 @@ ResultSet SqliteConnection::runStep(const dialect::Step& step, const Bindings& p
     if (rc != SQLITE_DONE)
         throwSqliteError(db_, rc);
     if (wantRows) {
-        // A column the adapter could not type takes the type of its first value;
-        // numbers of the suite's database are floating-point fields.
-        for (std::size_t i = 0; i < result.columns.size(); ++i) {
-            if (result.columns[i].type != FieldType::Unknown)
-                continue;
-            for (const auto& row : result.rows) {
-                if (!row[i].isNull()) {
-                    FieldType t = row[i].type();
-                    result.columns[i].type = t == FieldType::Integer ? FieldType::Float : t;
-                    break;
-                }
-            }
-        }
+        typeColumnsFromValues(result);
     } else {
         result.rowsAffected = sqlite3_changes64(db_);
     }
@@ -402,17 +244,9 @@ ResultSet SqliteConnection::execute(std::string_view sql, const Bindings& params
 {
     checkOpen();
     refreshSchemaVersion();
-    dialect::ParamMap paramInfo;
-    for (const auto& [name, value] : params) {
-        dialect::ParamInfo info;
-        info.type = sqlTypeOf(value);
-        if (info.type == SqlType::Number || info.type == SqlType::Date)
-            info.value = value;
-        paramInfo.emplace(name, std::move(info));
-    }
     // Copy: running the steps may translate other statements (no re-entry
     // today, but the cache entry must not move under us).
-    const dialect::Translation t = translation(sql, paramInfo);
+    const dialect::Translation t = cache_.get(sql, paramInfoFor(params), *this);
     switch (t.kind) {
     case dialect::Translation::Kind::Query: {
         ResultSet r = runStep(t.steps.at(0), params, true);

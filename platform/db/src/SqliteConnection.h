@@ -2,14 +2,13 @@
 // The embedded backend: a SQLite database answering statements of the suite's
 // dialect through the Oracle-dialect adapter.
 
+#include "SqliteDialectSupport.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/dialect/Translator.h"
 
-#include <list>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,7 +44,6 @@ private:
     // RoutineRegistry
     void addRoutine(const std::string& qualifiedName, RoutineInfo info) override;
 
-    const dialect::Translation& translation(std::string_view sql, const dialect::ParamMap& params);
     void checkOpen() const;
     void refreshSchemaVersion() const;
     ResultSet runStep(const dialect::Step& step, const Bindings& params, bool wantRows);
@@ -57,14 +55,7 @@ private:
     mutable std::map<std::string, std::optional<dialect::TableInfo>, CaseInsensitiveLess> tables_;
     mutable long long schemaVersion_ = -1;
 
-    // Recently used translations; the key holds the statement and what the
-    // adapter was told of its parameters.
-    struct CacheEntry {
-        std::string key;
-        dialect::Translation translation;
-    };
-    std::list<CacheEntry> cache_;
-    std::unordered_map<std::string, std::list<CacheEntry>::iterator> cacheIndex_;
+    TranslationCache cache_;
 };
 
 // Maps a SQLite failure to the message the suite's database would give.

@@ -1,0 +1,83 @@
+#pragma once
+// What every connection that answers the suite's dialect from a SQLite
+// database shares, whether the engine opens the file itself or reaches it
+// through an ODBC driver: how values cross (dates as Julian days), how result
+// columns are typed, what the adapter is told of the parameters, the cache of
+// translations, and the Oracle-style messages of SQLite's failures.
+
+#include "dbaccess/Connection.h"
+#include "dbaccess/dialect/Translator.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+namespace dbaccess {
+
+// One value as SQLite holds it: NULL, INTEGER, REAL, TEXT or BLOB.
+using SqliteCell = std::variant<std::monostate, std::int64_t, double, std::string, Blob>;
+
+// The module's value of a cell whose column the adapter typed as `type`: a
+// Date column's Julian day becomes a date-time (text in ISO form too), a
+// Number column's integer a float, a Text column's number its text.
+Value valueOfCell(SqliteCell cell, SqlType type);
+
+SqlType sqlTypeOf(const Value& v);
+FieldType fieldTypeOf(SqlType t);
+
+// The adapter's type of a column from its declared type ("VARCHAR2(40)", "DATE").
+SqlType sqlTypeOfDeclared(std::string declared);
+
+// What the adapter is told of the bound parameters: their types, and the
+// values of numbers and dates (which it may fold into the statement).
+dialect::ParamMap paramInfoFor(const Bindings& params);
+
+// A column the adapter could not type takes the type of its first value;
+// numbers of the suite's database are floating-point fields.
+void typeColumnsFromValues(ResultSet& result);
+
+// Double quotes an identifier for SQLite.
+std::string quoteSqliteIdentifier(std::string_view name);
+
+// Finds a table or view by name without regard to case, in the file and in
+// the connection's temporary objects; ?1 is the name.
+inline constexpr const char* kSqliteTableLookup =
+    "SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE "
+    "UNION ALL SELECT name FROM sqlite_temp_schema WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
+
+// Run on every new connection: Oracle's LIKE tells upper and lower case apart,
+// and the one-row table of the suite's database exists per connection,
+// outside the file.
+inline constexpr const char* kSqliteSessionSetup[] = {
+    "PRAGMA case_sensitive_like = ON",
+    "CREATE TEMP VIEW IF NOT EXISTS \"DUAL\" AS SELECT 'X' AS \"DUMMY\"",
+};
+
+// The message the suite's database would give for a SQLite failure (SQLite's
+// message and result code). Never includes statement text or bound values.
+struct SqliteFailure {
+    std::string message;
+    bool connectionLost = false;  // the database can no longer be used
+};
+SqliteFailure oracleStyleFailure(const std::string& sqliteMessage, int resultCode);
+
+// Recently used translations. The key holds the statement and what the
+// adapter was told of its parameters.
+class TranslationCache {
+public:
+    const dialect::Translation& get(std::string_view sql, const dialect::ParamMap& params, const dialect::Catalog& catalog);
+    void clear();
+
+private:
+    struct Entry {
+        std::string key;
+        dialect::Translation translation;
+    };
+    std::list<Entry> entries_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+} // namespace dbaccess
