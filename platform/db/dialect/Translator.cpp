@@ -1031,10 +1031,8 @@ private:
                               Ty::Text, false);
             return call(fn::kNumberText, {p.sql}, Ty::Text);
         case Ty::Date: return call(fn::kDateText, {p.sql}, Ty::Text);
-        case Ty::Unknown: {
-            P out = call(fn::kNumberText, {p.sql}, Ty::Text);
-            return out;
-        }
+        // A value of unknown type: numbers become Oracle's text, text stays as it is.
+        case Ty::Unknown: return call(fn::kNumberText, {p.sql}, Ty::Text);
         default: return p;
         }
     }
