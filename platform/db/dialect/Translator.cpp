@@ -1824,7 +1824,8 @@ private:
             unsupported("DISTINCT in an analytic function", e.offset);
         std::string lower = name;
         for (char& c : lower)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
         P p;
         p.type = Ty::Number;
         std::string args;
@@ -2402,6 +2403,12 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// Letters, digits, _, $ and # of ASCII, whatever the process's locale.
+bool isWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
 bool matchWord(std::string_view s, std::size_t& i, std::string_view word)
 {
     if (s.size() - i < word.size())
@@ -2445,7 +2452,7 @@ std::optional<Translation> setRole(std::string_view sql)
         i = close + 1;
     } else {
         const std::size_t start = i;
-        while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' || sql[i] == '#'))
+        while (i < sql.size() && isWordChar(sql[i]))
             ++i;
         if (i == start)
             throw Error("ORA-01919: role does not exist (SET ROLE at offset " + std::to_string(start) + ")");
@@ -2474,7 +2481,7 @@ std::optional<Translation> setRole(std::string_view sql)
         } else {
             // An unquoted password is a word of letters, digits, _, $ and #.
             const std::size_t start = i;
-            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_' || sql[i] == '$' || sql[i] == '#'))
+            while (i < sql.size() && isWordChar(sql[i]))
                 ++i;
             if (i == start)
                 throw Error("ORA-00988: missing or invalid password(s) (SET ROLE)");

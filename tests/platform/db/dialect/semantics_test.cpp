@@ -103,6 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nvl", "SELECT NVL(NOME, 'sem'), NVL(VALOR, 0) FROM ORVEX.T WHERE ID = 3", "sem,-2.5"},
         Case{"nestedNvl", "SELECT NVL(NULL, NVL(VALOR, 5)) FROM ORVEX.T WHERE ID = 2", "5"},
         Case{"nvl2", "SELECT NVL2(VALOR, 'tem', 'não') FROM ORVEX.T ORDER BY ID", "tem;não;tem;tem"},
+        Case{"nvlTakesTheFirstType", "SELECT NVL(NOME, 0) || '!', NVL(VALOR, '7') + 1 FROM ORVEX.T WHERE ID = 3", "0!,-1.5"},
+        Case{"cast", "SELECT CAST(VALOR AS VARCHAR2(10)), CAST('12' AS NUMBER) + 1, CAST(VALOR AS INTEGER) FROM ORVEX.T WHERE ID = 1",
+             "1.5,13,2"},
         Case{"decodeNullSearchMatchesNull", "SELECT DECODE(NOME, NULL, 'nulo', 'um', 'primeiro', 'outro') FROM ORVEX.T ORDER BY ID",
              "primeiro;outro;nulo;outro"},
         Case{"decodeWithoutDefault", "SELECT DECODE(ID, 1, 'a', 2, 'b') FROM ORVEX.T ORDER BY ID", "a;b;NULL;NULL"},
@@ -175,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT ADD_MONTHS(DATE '2024-01-31', 1), LAST_DAY(DATE '2023-02-10'), "
              "MONTHS_BETWEEN(DATE '2024-03-31', DATE '2024-02-29') FROM DUAL",
              "2024-02-29,2023-02-28,1"},
+        Case{"truncAndRoundWithAFormat", "SELECT TRUNC(DATA, 'MM'), ROUND(DATA, 'YYYY'), TO_CHAR(DATA, 'HH:MI AM') FROM ORVEX.T WHERE ID = 1",
+             "2024-03-01,2024-01-01,01:45 PM"},
         Case{"extract", "SELECT EXTRACT(YEAR FROM DATA), EXTRACT(MONTH FROM DATA) FROM ORVEX.T WHERE ID = 1", "2024,3"},
         Case{"numberToChar", "SELECT TO_CHAR(0.5), TO_CHAR(123), TO_CHAR(-1.25), TO_CHAR(1e20), TO_CHAR(VALOR) FROM ORVEX.T WHERE ID = 1",
              ".5,123,-1.25,100000000000000000000,1.5"},
@@ -213,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT GRUPO, QTD, SUM(QTD) OVER (PARTITION BY GRUPO), LAG(QTD, 1) OVER (PARTITION BY GRUPO ORDER BY QTD) "
              "FROM ORVEX.G ORDER BY QTD",
              "A,1,3,NULL;A,2,3,1;B,5,5,NULL;NULL,7,7,NULL"},
+        Case{"lagWithADefault", "SELECT LAG(QTD, 1, 0) OVER (ORDER BY QTD) FROM ORVEX.G ORDER BY QTD", "0;1;2;5"},
         Case{"aggregateInsideAWindow", "SELECT GRUPO, SUM(QTD), SUM(SUM(QTD)) OVER () FROM ORVEX.G GROUP BY GRUPO ORDER BY GRUPO",
              "A,3,15;B,5,15;NULL,7,15"},
         Case{"aggregates", "SELECT COUNT(*), COUNT(VALOR), SUM(VALOR), MAX(NOME), MIN(DATA) FROM ORVEX.T", "4,3,9,um,2024-03-05"},
