@@ -1,6 +1,7 @@
 #include "dbaccess/Connection.h"
 
 #include "SqliteConnection.h"
+#include "odbc/OdbcConnection.h"
 #include "dbaccess/Error.h"
 
 #include <algorithm>
@@ -59,7 +60,9 @@ std::unique_ptr<Connection> Connection::open(std::string_view connectionString)
             throw Error("ORA-12154: the connection string names no database file");
         return std::make_unique<SqliteConnection>(options);
     }
-    throw Error("ORA-12154: unsupported connection string (expected sqlite:PATH)");
+    if (scheme == "odbc")
+        return std::make_unique<odbc::OdbcConnection>(odbc::ConnectionString::parse(connectionString.substr(colon + 1)));
+    throw Error("ORA-12154: unsupported connection string (expected sqlite:PATH or odbc:DSN=NAME;...)");
 }
 
 } // namespace dbaccess

@@ -247,39 +247,12 @@ ResultSet SqliteConnection::execute(std::string_view sql, const Bindings& params
     // Copy: running the steps may translate other statements (no re-entry
     // today, but the cache entry must not move under us).
     const dialect::Translation t = cache_.get(sql, paramInfoFor(params), *this);
-    switch (t.kind) {
-    case dialect::Translation::Kind::Query: {
-        ResultSet r = runStep(t.steps.at(0), params, true);
-        return r;
-    }
-    case dialect::Translation::Kind::Block: {
-        // A block is one unit: all its statements or none of them.
-        runNative("SAVEPOINT dbaccess_block");
-        try {
-            for (const dialect::Step& step : t.steps)
-                runStep(step, params, false);
-        } catch (...) {
-            if (db_) {
-                char* err = nullptr;
-                sqlite3_exec(db_, "ROLLBACK TO dbaccess_block; RELEASE dbaccess_block", nullptr, nullptr, &err);
-                sqlite3_free(err);
-            }
-            throw;
-        }
-        runNative("RELEASE dbaccess_block");
-        ResultSet r;
-        r.rowsAffected = 0;
-        return r;
-    }
-    default: {
-        long long changed = 0;
-        for (const dialect::Step& step : t.steps)
-            changed += runStep(step, params, false).rowsAffected;
-        ResultSet r;
-        r.rowsAffected = t.kind == dialect::Translation::Kind::Dml ? changed : 0;
-        return r;
-    }
-    }
+    return runTranslation(
+        t, [&](const dialect::Step& step, bool wantRows) { return runStep(step, params, wantRows); },
+        [this](const char* plain) {
+            checkOpen();
+            runNative(plain);
+        });
 }
 
 ResultSet SqliteConnection::executeNative(std::string_view sql, const Bindings& params)

@@ -168,6 +168,43 @@ SqliteFailure oracleStyleFailure(const std::string& msg, int rc)
     return {"ORA-00900: invalid SQL statement (" + msg + ")"};
 }
 
+ResultSet runTranslation(const dialect::Translation& t,
+                         const std::function<ResultSet(const dialect::Step& step, bool wantRows)>& runStep,
+                         const std::function<void(const char* sql)>& runPlain)
+{
+    switch (t.kind) {
+    case dialect::Translation::Kind::Query: return runStep(t.steps.at(0), true);
+    case dialect::Translation::Kind::Block: {
+        // A block is one unit: all its statements or none of them.
+        runPlain("SAVEPOINT dbaccess_block");
+        try {
+            for (const dialect::Step& step : t.steps)
+                runStep(step, false);
+        } catch (...) {
+            try {
+                runPlain("ROLLBACK TO dbaccess_block");
+                runPlain("RELEASE dbaccess_block");
+            } catch (...) {
+                // The connection is gone: the block's error is the one to report.
+            }
+            throw;
+        }
+        runPlain("RELEASE dbaccess_block");
+        ResultSet r;
+        r.rowsAffected = 0;
+        return r;
+    }
+    default: {
+        long long changed = 0;
+        for (const dialect::Step& step : t.steps)
+            changed += runStep(step, false).rowsAffected;
+        ResultSet r;
+        r.rowsAffected = t.kind == dialect::Translation::Kind::Dml ? changed : 0;
+        return r;
+    }
+    }
+}
+
 const dialect::Translation& TranslationCache::get(std::string_view sql, const dialect::ParamMap& params,
                                                   const dialect::Catalog& catalog)
 {

@@ -9,6 +9,7 @@
 #include "dbaccess/dialect/Translator.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -63,6 +64,14 @@ struct SqliteFailure {
     bool connectionLost = false;  // the database can no longer be used
 };
 SqliteFailure oracleStyleFailure(const std::string& sqliteMessage, int resultCode);
+
+// Runs the adapter's translation of one statement: a query gives its rows, a
+// DML statement the rows it changed, and a block runs all its statements or,
+// inside a savepoint, none of them. runStep runs one SQLite statement;
+// runPlain one statement without parameters.
+ResultSet runTranslation(const dialect::Translation& translation,
+                         const std::function<ResultSet(const dialect::Step& step, bool wantRows)>& runStep,
+                         const std::function<void(const char* sql)>& runPlain);
 
 // Recently used translations. The key holds the statement and what the
 // adapter was told of its parameters.

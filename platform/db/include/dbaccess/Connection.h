@@ -33,6 +33,9 @@ class Connection {
 public:
     // Opens a connection from a connection string:
     //   sqlite:PATH[;user=NAME]   the embedded backend (PATH may be :memory:)
+    //   odbc:DSN=NAME[;UID=USER][;PWD=...]  or  odbc:DRIVER=...;...
+    //                             a server through the ODBC driver manager
+    //                             (user= and password= stand for UID and PWD)
     // Throws Error on failure. The password of a connection string is never
     // part of an error message.
     static std::unique_ptr<Connection> open(std::string_view connectionString);

@@ -1,0 +1,141 @@
+#include "ConnectionString.h"
+
+#include "dbaccess/Error.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace dbaccess::odbc {
+
+namespace {
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string_view trim(std::string_view s)
+{
+    const auto b = s.find_first_not_of(" \t");
+    const auto e = s.find_last_not_of(" \t");
+    return b == std::string_view::npos ? std::string_view() : s.substr(b, e - b + 1);
+}
+
+// ODBC's own names for the credentials.
+std::string canonicalKey(std::string_view key)
+{
+    if (equalsNoCase(key, "user") || equalsNoCase(key, "uid"))
+        return "UID";
+    if (equalsNoCase(key, "password") || equalsNoCase(key, "pwd"))
+        return "PWD";
+    return std::string(key);
+}
+
+std::string braced(const std::string& value)
+{
+    const bool plain = value.find_first_of(";{}=") == std::string::npos && trim(value).size() == value.size();
+    if (plain)
+        return value;
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}')
+            out += '}';
+    }
+    return out + "}";
+}
+
+} // namespace
+
+ConnectionString ConnectionString::parse(std::string_view text)
+{
+    ConnectionString cs;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto end = text.find_first_of(";=", i);
+        if (end == std::string_view::npos || text[end] == ';') {
+            // An empty item between two semicolons, or trailing spaces.
+            const std::string_view item = trim(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+            if (!item.empty())
+                throw Error("ORA-12154: the ODBC connection string has an attribute without a value");
+            i = end == std::string_view::npos ? text.size() : end + 1;
+            continue;
+        }
+        const std::string_view key = trim(text.substr(i, end - i));
+        if (key.empty())
+            throw Error("ORA-12154: the ODBC connection string has a value without an attribute name");
+        i = end + 1;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+        std::string value;
+        if (i < text.size() && text[i] == '{') {
+            // Braced: everything up to the closing brace, "}}" being one brace.
+            ++i;
+            for (;;) {
+                if (i >= text.size())
+                    throw Error("ORA-12154: the ODBC connection string has an unterminated '{' in attribute "
+                                + canonicalKey(key));
+                if (text[i] == '}') {
+                    if (i + 1 < text.size() && text[i + 1] == '}') {
+                        value += '}';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += text[i++];
+            }
+            const auto semi = text.find(';', i);
+            if (!trim(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)).empty())
+                throw Error("ORA-12154: the ODBC connection string has text after the braced value of attribute "
+                            + canonicalKey(key));
+            i = semi == std::string_view::npos ? text.size() : semi + 1;
+        } else {
+            const auto semi = text.find(';', i);
+            value = std::string(trim(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)));
+            i = semi == std::string_view::npos ? text.size() : semi + 1;
+        }
+        cs.set(canonicalKey(key), std::move(value));
+    }
+    return cs;
+}
+
+void ConnectionString::set(std::string key, std::string value)
+{
+    // The later of two wins: the module's login appends the settings' user.
+    std::erase_if(attributes_, [&](const auto& a) { return equalsNoCase(a.first, key); });
+    attributes_.emplace_back(std::move(key), std::move(value));
+}
+
+std::optional<std::string> ConnectionString::value(std::string_view key) const
+{
+    for (const auto& [k, v] : attributes_)
+        if (equalsNoCase(k, key))
+            return v;
+    return std::nullopt;
+}
+
+std::string ConnectionString::toOdbc() const
+{
+    std::string out;
+    for (const auto& [k, v] : attributes_) {
+        if (!out.empty())
+            out += ';';
+        out += k + '=' + braced(v);
+    }
+    return out;
+}
+
+std::string ConnectionString::describe() const
+{
+    if (auto dsn = value("DSN"))
+        return "DSN=" + *dsn;
+    if (auto driver = value("DRIVER"))
+        return "DRIVER=" + *driver;
+    return "the default data source";
+}
+
+} // namespace dbaccess::odbc
