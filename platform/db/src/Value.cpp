@@ -38,15 +38,19 @@ namespace {
 
 double parseNumber(const std::string& text)
 {
-    // Blanks around a number are accepted, as the suite's database does.
+    // Blanks around a number are accepted, as the suite's database does. The
+    // decimal separator is always "." whatever the process's C locale says.
     std::size_t begin = text.find_first_not_of(" \t\r\n");
     std::size_t end = text.find_last_not_of(" \t\r\n");
     if (begin == std::string::npos)
         throw Error("ORA-01722: invalid number");
-    std::string trimmed = text.substr(begin, end - begin + 1);
-    char* stop = nullptr;
-    double v = std::strtod(trimmed.c_str(), &stop);
-    if (stop == trimmed.c_str() || *stop != '\0')
+    const char* first = text.data() + begin;
+    const char* last = text.data() + end + 1;
+    if (*first == '+')
+        ++first;
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec != std::errc() || r.ptr != last)
         throw Error("ORA-01722: invalid number");
     return v;
 }
@@ -206,15 +210,17 @@ std::string formatNumber(double v)
             return "0";
         v = rounded;
     }
+    // std::to_chars, not printf: the module runs inside a Qt application that
+    // sets the C locale from the environment, and pt_BR would print "0,5".
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    std::string s(buf, r.ptr);
     if (s.find('e') != std::string::npos) {
         // Ordinary magnitudes print without exponent; extreme ones keep it.
         double a = std::fabs(v);
         if (a >= 1e-6 && a < 1e21) {
-            std::snprintf(buf, sizeof buf, "%.15f", v);
-            s = buf;
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 15);
+            s.assign(buf, r.ptr);
             if (s.find('.') != std::string::npos) {
                 while (!s.empty() && s.back() == '0')
                     s.pop_back();
