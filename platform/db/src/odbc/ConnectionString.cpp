@@ -59,13 +59,13 @@ ConnectionString ConnectionString::parse(std::string_view text)
             // An empty item between two semicolons, or trailing spaces.
             const std::string_view item = trim(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
             if (!item.empty())
-                throw Error("ORA-12154: the ODBC connection string has an attribute without a value");
+                throw Error("ORA-12154: the ODBC connection string has an attribute without a value", "HY000");
             i = end == std::string_view::npos ? text.size() : end + 1;
             continue;
         }
         const std::string_view key = trim(text.substr(i, end - i));
         if (key.empty())
-            throw Error("ORA-12154: the ODBC connection string has a value without an attribute name");
+            throw Error("ORA-12154: the ODBC connection string has a value without an attribute name", "HY000");
         i = end + 1;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
             ++i;
@@ -76,7 +76,8 @@ ConnectionString ConnectionString::parse(std::string_view text)
             for (;;) {
                 if (i >= text.size())
                     throw Error("ORA-12154: the ODBC connection string has an unterminated '{' in attribute "
-                                + canonicalKey(key));
+                                    + canonicalKey(key),
+                                "HY000");
                 if (text[i] == '}') {
                     if (i + 1 < text.size() && text[i + 1] == '}') {
                         value += '}';
@@ -91,7 +92,8 @@ ConnectionString ConnectionString::parse(std::string_view text)
             const auto semi = text.find(';', i);
             if (!trim(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)).empty())
                 throw Error("ORA-12154: the ODBC connection string has text after the braced value of attribute "
-                            + canonicalKey(key));
+                                + canonicalKey(key),
+                            "HY000");
             i = semi == std::string_view::npos ? text.size() : semi + 1;
         } else {
             const auto semi = text.find(';', i);
@@ -116,6 +118,13 @@ std::optional<std::string> ConnectionString::value(std::string_view key) const
         if (equalsNoCase(k, key))
             return v;
     return std::nullopt;
+}
+
+std::optional<std::string> ConnectionString::take(std::string_view key)
+{
+    std::optional<std::string> v = value(key);
+    std::erase_if(attributes_, [&](const auto& a) { return equalsNoCase(a.first, key); });
+    return v;
 }
 
 std::string ConnectionString::toOdbc() const

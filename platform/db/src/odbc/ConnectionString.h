@@ -3,7 +3,8 @@
 // "DSN=PLANT;UID=ORVEX;PWD=..." or "DRIVER=/path/driver.so;Database=...".
 // Values may be wrapped in braces, "PWD={a;b}", with "}}" for a brace inside.
 // The engine's own keys "user" and "password" (which the module's login
-// appends) stand for UID and PWD.
+// appends) stand for UID and PWD; "dialect" is the engine's alone (see
+// OdbcConnection) and never reaches the driver.
 
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ public:
     std::string describe() const;
 
     const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
+
+    // Removes an attribute and gives its value.
+    std::optional<std::string> take(std::string_view key);
 
 private:
     void set(std::string key, std::string value);

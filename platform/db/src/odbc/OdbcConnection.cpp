@@ -106,8 +106,12 @@ std::vector<std::string_view> sqliteStatements(std::string_view sql)
 
 } // namespace
 
-OdbcConnection::OdbcConnection(const ConnectionString& cs)
+OdbcConnection::OdbcConnection(const ConnectionString& given)
 {
+    ConnectionString cs = given;
+    const std::string chosen = upper(cs.take("dialect").value_or(""));
+    if (!chosen.empty() && chosen != "ORACLE" && chosen != "SQLITE")
+        throw Error("ORA-12154: unknown dialect '" + chosen + "' (expected oracle or sqlite)", "HY024");
     if (!cs.value("DSN") && !cs.value("DRIVER") && !cs.value("FILEDSN"))
         throw Error("ORA-12154: the ODBC connection string names neither a DSN nor a DRIVER", "IM002");
     const std::string where = "while connecting through ODBC to " + cs.describe();
@@ -138,12 +142,13 @@ OdbcConnection::OdbcConnection(const ConnectionString& cs)
     SQLSetConnectAttr(link_->get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 
     dbmsName_ = infoText(link_->get(), SQL_DBMS_NAME);
-    if (containsNoCase(dbmsName_, "oracle")) {
+    const std::string dialect = chosen.empty() ? upper(dbmsName_) : chosen;
+    if (containsNoCase(dialect, "oracle")) {
         dialect_ = ServerDialect::Oracle;
         user_ = upper(infoText(link_->get(), SQL_USER_NAME));
         if (user_.empty())
             user_ = upper(cs.value("UID").value_or(""));
-    } else if (containsNoCase(dbmsName_, "sqlite")) {
+    } else if (containsNoCase(dialect, "sqlite")) {
         dialect_ = ServerDialect::Sqlite;
         try {
             startSqliteSession(cs);

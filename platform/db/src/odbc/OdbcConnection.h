@@ -7,6 +7,8 @@
 //     Oracle-dialect adapter's translation, as the embedded backend does. The
 //     adapter's SQL functions and the database's package routines must be
 //     loaded into the driver's SQLite as an extension (LoadExt=).
+// The engine's attribute "dialect=oracle" or "dialect=sqlite" chooses instead,
+// for a server whose driver names it otherwise (a gateway, a proxy).
 
 #include "Cells.h"
 #include "ConnectionString.h"
