@@ -10,7 +10,8 @@ extern "C" {
 
 typedef struct dbaccess_connection dbaccess_connection;
 
-/* Opens a connection ("sqlite:PATH;user=NAME"). NULL on failure; see dbaccess_last_error. */
+/* Opens a connection ("sqlite:PATH;user=NAME", or "odbc:DSN=NAME;UID=USER;PWD=..." for a
+ * server through the ODBC driver manager). NULL on failure; see dbaccess_last_error. */
 dbaccess_connection* dbaccess_open(const char* connection_string);
 
 /* Runs one statement in the suite's dialect. Returns the rows changed (0 for a

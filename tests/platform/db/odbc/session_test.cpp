@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -90,16 +89,20 @@ protected:
 
     std::unique_ptr<session::TDataModule_Library> makeModule(const std::string& rolePassword)
     {
+        // As a plant writes it: the alias quoted, for its semicolons; the
+        // user comes from UserName, appended by the login.
         const QString ini = dir.filePath(QStringLiteral("est024.ini"));
-        {
-            QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue(QStringLiteral("Database/ServerAlias"), QStringLiteral("PLANT"));
-            settings.setValue(QStringLiteral("Database/UserName"), QStringLiteral("orvex"));
-            settings.setValue(QStringLiteral("Database/Password"), QStringLiteral("user-secret"));
-            settings.setValue(QStringLiteral("Database/RolePassword"), QString::fromStdString(rolePassword));
-            // odbc:DRIVER=...;Database=...;LoadExt=..., no user: the login appends the settings' one.
-            settings.setValue(QStringLiteral("Aliases/PLANT"), QString::fromStdString(odbc_test::odbcConnection(odbc_test::demoPlantFile(), "")));
-        }
+        QFile f(ini);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("[Database]\n"
+                 "ServerAlias=PLANT\n"
+                 "UserName=orvex\n"
+                 "Password=user-secret\n"
+                 "RolePassword=" + rolePassword + "\n"
+                 "[Aliases]\n"
+                 "PLANT=\"" + odbc_test::odbcConnection(odbc_test::demoPlantFile(), "") + "\"\n")
+                    .c_str());
+        f.close();
         session::DeploymentSettings s;
         s.readFile(ini);
         auto dm = std::make_unique<session::TDataModule_Library>(s);
