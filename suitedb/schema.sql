@@ -7,7 +7,12 @@
 --
 -- Types: columns are declared with the suite's type names (NUMBER,
 -- VARCHAR2(n), DATE, BLOB); the dialect adapter types result columns from
--- these declarations.
+-- these declarations. A numeric id that is its table's primary key is
+-- declared INTEGER (the suite's NUMBER(38), a whole number): SQLite then
+-- keeps the row under its id, so the report joins that look a row up by its
+-- id make one B-tree search instead of two (the key index, then the row),
+-- about a third of the cost of the EST024 movement queries. Such an id
+-- refuses a value that is no whole number.
 --
 -- Dates: a DATE column holds a REAL Julian day number, SQLite's own date-time
 -- number (julianday()), so that datetime(DATA_ABATE) reads it. The CHECK on
@@ -50,7 +55,7 @@ CREATE TABLE "ORVEX.CONFIG_ORVEX" (
 -- A view of the companies the session's user may see, in the suite. Here a
 -- plain list, the same for every user.
 CREATE TABLE "ORVEX.EMPRESAS_PERMITIDAS" (
-    CODIGO_EMPRESA  NUMBER NOT NULL PRIMARY KEY
+    CODIGO_EMPRESA  INTEGER NOT NULL PRIMARY KEY
 );
 
 -- Role passwords (stand-in only). Never the password itself: a salted,
@@ -85,7 +90,7 @@ CREATE INDEX "ORVEX.V_POSICAO_ETIQUETA_ID" ON "ORVEX.V_POSICAO_ETIQUETA" (TIPO, 
 -- Companies and accounting (schema ORVEX_FIS)
 
 CREATE TABLE "ORVEX_FIS.EMPRESA" (
-    CODIGO_EMPRESA  NUMBER NOT NULL PRIMARY KEY,
+    CODIGO_EMPRESA  INTEGER NOT NULL PRIMARY KEY,
     RAZAO_SOCIAL    VARCHAR2(100),
     LOGOTIPO        BLOB,                 -- Windows bitmap (BMP) or NULL
     SIF             VARCHAR2(10),         -- start of the traceability code
@@ -126,7 +131,7 @@ CREATE TABLE "ORVEX_FIS.INCONSISTENCIA_CONTABIL_PENDENTE" (
 -- Production planning (schema ORVEX_PCP)
 
 CREATE TABLE "ORVEX_PCP.LINHA_PRODUCAO" (
-    ID_LINHA_PRODUCAO   NUMBER NOT NULL PRIMARY KEY,
+    ID_LINHA_PRODUCAO   INTEGER NOT NULL PRIMARY KEY,
     DESCRICAO           VARCHAR2(60),
     CODIGO_EMPRESA      NUMBER,
     TIPO_PROCESSO       VARCHAR2(1),      -- 'M' slaughter and quartering; others: deboning, processing
@@ -144,7 +149,7 @@ CREATE INDEX "ORVEX_PCP.USUARIO_LINHA_PRODUCAO_LINHA" ON "ORVEX_PCP.USUARIO_LINH
 
 -- Stock lots: quarters produced by quartering, bought, or returned by customers.
 CREATE TABLE "ORVEX_PCP.LOTE_ENTRADA" (
-    ID_LOTE_ENTRADA             NUMBER NOT NULL PRIMARY KEY,
+    ID_LOTE_ENTRADA             INTEGER NOT NULL PRIMARY KEY,
     PESO                        NUMBER,   -- kg at production
     QUANTIDADE                  NUMBER,   -- pieces
     PESO_EXPEDIDO               NUMBER,   -- kg at shipping, NULL when not weighed again
@@ -185,14 +190,14 @@ CREATE INDEX "ORVEX_PCP.QUARTEIO_CARCACA" ON "ORVEX_PCP.QUARTEIO" (ID_CARCACA_PE
 -- Livestock and slaughter (schema ORVEX_PEC)
 
 CREATE TABLE "ORVEX_PEC.ESPECIE_GADO" (
-    ID_ESPECIE_GADO     NUMBER NOT NULL PRIMARY KEY,
+    ID_ESPECIE_GADO     INTEGER NOT NULL PRIMARY KEY,
     DESCRICAO           VARCHAR2(40),
     PESAGEM             VARCHAR2(1),      -- 'U' single weighing; 'B' side by side
     ETIQUETA_QUARTEIO   VARCHAR2(1)       -- 'U' one quartering label per carcass
 );
 
 CREATE TABLE "ORVEX_PEC.ORDEM_COMPRA_GADO" (
-    ID_ORDEM_COMPRA_GADO    NUMBER NOT NULL PRIMARY KEY,
+    ID_ORDEM_COMPRA_GADO    INTEGER NOT NULL PRIMARY KEY,
     ID_LINHA_PRODUCAO       NUMBER,
     NUMERO_ORDEM            NUMBER,
     DATA_ORDEM              DATE CHECK (typeof(DATA_ORDEM) IN ('real', 'integer', 'null')),
@@ -202,7 +207,7 @@ CREATE TABLE "ORVEX_PEC.ORDEM_COMPRA_GADO" (
 CREATE INDEX "ORVEX_PEC.ORDEM_COMPRA_GADO_LINHA" ON "ORVEX_PEC.ORDEM_COMPRA_GADO" (ID_LINHA_PRODUCAO);
 
 CREATE TABLE "ORVEX_PEC.LOTE_ABATE" (
-    ID_LOTE_ABATE           NUMBER NOT NULL PRIMARY KEY,
+    ID_LOTE_ABATE           INTEGER NOT NULL PRIMARY KEY,
     ID_ORDEM_COMPRA_GADO    NUMBER,
     NUMERO_LOTE             NUMBER,
     DATA_LOTE               DATE CHECK (typeof(DATA_LOTE) IN ('real', 'integer', 'null'))
@@ -212,7 +217,7 @@ CREATE INDEX "ORVEX_PEC.LOTE_ABATE_ORDEM" ON "ORVEX_PEC.LOTE_ABATE" (ID_ORDEM_CO
 -- Carcass weighing: PESO1 and PESO2 are the two sides, in kg (PESO1 alone for
 -- single-weighing species).
 CREATE TABLE "ORVEX_PEC.CARCACA_PESAGEM" (
-    ID_CARCACA_PESAGEM  NUMBER NOT NULL PRIMARY KEY,
+    ID_CARCACA_PESAGEM  INTEGER NOT NULL PRIMARY KEY,
     ID_LOTE_ABATE       NUMBER,
     ID_ESPECIE_GADO     NUMBER,
     PESO1               NUMBER,
@@ -223,7 +228,7 @@ CREATE INDEX "ORVEX_PEC.CARCACA_PESAGEM_LOTE" ON "ORVEX_PEC.CARCACA_PESAGEM" (ID
 
 -- One slaughtered animal.
 CREATE TABLE "ORVEX_PEC.REGISTRO_ABATE" (
-    ID_REGISTRO_ABATE           NUMBER NOT NULL PRIMARY KEY,
+    ID_REGISTRO_ABATE           INTEGER NOT NULL PRIMARY KEY,
     ID_CARCACA_PESAGEM          NUMBER,
     DATA_ABATE                  DATE CHECK (typeof(DATA_ABATE) IN ('real', 'integer', 'null')),
     MOTIVO_DESCLASSIFICACAO     VARCHAR2(2),  -- 'GX': left out of the not-yet-quartered counts
@@ -246,7 +251,7 @@ CREATE INDEX "ORVEX_PEC.PESAGEM_DESOSSA_LOTE" ON "ORVEX_PEC.PESAGEM_DESOSSA" (ID
 -- Sales, receipts and returns (schema ORVEX_VEN)
 
 CREATE TABLE "ORVEX_VEN.PRODUTO" (
-    SEQUENCIAL_PRODUTO  NUMBER NOT NULL PRIMARY KEY,
+    SEQUENCIAL_PRODUTO  INTEGER NOT NULL PRIMARY KEY,
     CODIGO_PRODUTO      VARCHAR2(20),
     DESCRICAO           VARCHAR2(100),
     TIPO_PECA           NUMBER,           -- 1 Traseiro, 2 PA, 3 Dianteiro, 4 TR+PA, 6 DI+TR+PA
@@ -258,7 +263,7 @@ CREATE INDEX "ORVEX_VEN.PRODUTO_CLASSIFICACAO" ON "ORVEX_VEN.PRODUTO" (TIPO_CLAS
 
 -- A lot's line on a sales order: DATA_MOVIMENTACAO is when it was shipped.
 CREATE TABLE "ORVEX_VEN.ITEM_PEDIDO_LOTE" (
-    ID_ITEM_PEDIDO_LOTE NUMBER NOT NULL PRIMARY KEY,
+    ID_ITEM_PEDIDO_LOTE INTEGER NOT NULL PRIMARY KEY,
     DATA_MOVIMENTACAO   DATE CHECK (typeof(DATA_MOVIMENTACAO) IN ('real', 'integer', 'null')),
     NUMERO_PEDIDO       NUMBER,
     CODIGO_CLIENTE      NUMBER
@@ -266,7 +271,7 @@ CREATE TABLE "ORVEX_VEN.ITEM_PEDIDO_LOTE" (
 CREATE INDEX "ORVEX_VEN.ITEM_PEDIDO_LOTE_DATA" ON "ORVEX_VEN.ITEM_PEDIDO_LOTE" (DATA_MOVIMENTACAO);
 
 CREATE TABLE "ORVEX_VEN.RECEPCAO_PRODUTO" (
-    ID_RECEPCAO_PRODUTO NUMBER NOT NULL PRIMARY KEY,
+    ID_RECEPCAO_PRODUTO INTEGER NOT NULL PRIMARY KEY,
     ID_ENTIDADE         NUMBER,           -- the supplier
     DATA_RECEPCAO       DATE CHECK (typeof(DATA_RECEPCAO) IN ('real', 'integer', 'null')),
     CODIGO_EMPRESA      NUMBER,
@@ -274,7 +279,7 @@ CREATE TABLE "ORVEX_VEN.RECEPCAO_PRODUTO" (
 );
 
 CREATE TABLE "ORVEX_VEN.ITEM_RECEPCAO_PRODUTO" (
-    ID_ITEM_RECEPCAO_PRODUTO    NUMBER NOT NULL PRIMARY KEY,
+    ID_ITEM_RECEPCAO_PRODUTO    INTEGER NOT NULL PRIMARY KEY,
     ID_RECEPCAO_PRODUTO         NUMBER,
     SEQUENCIAL_PRODUTO          NUMBER,
     QUANTIDADE                  NUMBER,
@@ -284,7 +289,7 @@ CREATE INDEX "ORVEX_VEN.ITEM_RECEPCAO_PRODUTO_RECEPCAO" ON "ORVEX_VEN.ITEM_RECEP
 
 -- Customer return report, its items and the returned lots.
 CREATE TABLE "ORVEX_VEN.BOLETIM_OCORRENCIA_DEV" (
-    ID_BOLETIM_OCORRENCIA_DEV   NUMBER NOT NULL PRIMARY KEY,
+    ID_BOLETIM_OCORRENCIA_DEV   INTEGER NOT NULL PRIMARY KEY,
     CODIGO_CLIENTE              NUMBER,
     DATA                        DATE CHECK (typeof(DATA) IN ('real', 'integer', 'null')),
     CODIGO_EMPRESA              NUMBER,
@@ -292,13 +297,13 @@ CREATE TABLE "ORVEX_VEN.BOLETIM_OCORRENCIA_DEV" (
 );
 
 CREATE TABLE "ORVEX_VEN.BOLETIM_OCORRENCIA_DEV_ITEM" (
-    ID_BOLETIM_OCORRENCIA_DEV_ITEM  NUMBER NOT NULL PRIMARY KEY,
+    ID_BOLETIM_OCORRENCIA_DEV_ITEM  INTEGER NOT NULL PRIMARY KEY,
     ID_BOLETIM_OCORRENCIA_DEV       NUMBER
 );
 CREATE INDEX "ORVEX_VEN.BOLETIM_OCORRENCIA_DEV_ITEM_BOLETIM" ON "ORVEX_VEN.BOLETIM_OCORRENCIA_DEV_ITEM" (ID_BOLETIM_OCORRENCIA_DEV);
 
 CREATE TABLE "ORVEX_VEN.ITEM_LOTE_DEVOLUCAO" (
-    ID_ITEM_LOTE_DEVOLUCAO          NUMBER NOT NULL PRIMARY KEY,
+    ID_ITEM_LOTE_DEVOLUCAO          INTEGER NOT NULL PRIMARY KEY,
     ID_BOLETIM_OCORRENCIA_DEV_ITEM  NUMBER,
     SEQUENCIAL_PRODUTO              NUMBER,
     ID_LOTE_ORIGEM                  NUMBER  -- the shipped lot that came back
@@ -309,13 +314,13 @@ CREATE INDEX "ORVEX_VEN.ITEM_LOTE_DEVOLUCAO_ITEM" ON "ORVEX_VEN.ITEM_LOTE_DEVOLU
 -- Suppliers and customers (schemas ORVEX_MAT, ORVEX_FIN)
 
 CREATE TABLE "ORVEX_MAT.FORNECEDOR" (
-    ID_ENTIDADE         NUMBER NOT NULL PRIMARY KEY,
+    ID_ENTIDADE         INTEGER NOT NULL PRIMARY KEY,
     CODIGO_FORNECEDOR   NUMBER,
     RAZAO_SOCIAL        VARCHAR2(100)
 );
 
 CREATE TABLE "ORVEX_FIN.CLIENTE" (
-    CODIGO_CLIENTE  NUMBER NOT NULL PRIMARY KEY,
+    CODIGO_CLIENTE  INTEGER NOT NULL PRIMARY KEY,
     ID_ENTIDADE     NUMBER,
     RAZAO_SOCIAL    VARCHAR2(100)
 );

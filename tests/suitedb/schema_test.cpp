@@ -101,7 +101,7 @@ std::vector<DeclaredColumn> declaredColumns(sqlite3* db, const std::string& tabl
 bool declaredAs(const std::string& type, Kind kind)
 {
     switch (kind) {
-    case Kind::Number: return type == "NUMBER";
+    case Kind::Number: return type == "NUMBER" || type == "INTEGER";  // INTEGER: whole-number ids
     case Kind::Text: return type.rfind("VARCHAR2(", 0) == 0;
     case Kind::Date: return type == "DATE";
     case Kind::Blob: return type == "BLOB";
@@ -175,7 +175,8 @@ TEST(Schema, DeclaresEveryColumnWithTheSuitesTypeNames)
     Statement tables(standin.db.get(), "SELECT name FROM sqlite_schema WHERE type = 'table'");
     while (tables.step()) {
         for (const DeclaredColumn& d : declaredColumns(standin.db.get(), tables.text(0))) {
-            const bool suiteType = d.type == "NUMBER" || d.type == "DATE" || d.type == "BLOB" || d.type.rfind("VARCHAR2(", 0) == 0;
+            const bool suiteType = d.type == "NUMBER" || d.type == "INTEGER" || d.type == "DATE" || d.type == "BLOB"
+                                   || d.type.rfind("VARCHAR2(", 0) == 0;
             EXPECT_TRUE(suiteType) << tables.text(0) << '.' << d.name << " is declared " << d.type;
             EXPECT_EQ(d.name, upper(d.name)) << tables.text(0);
         }
