@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace quarters {
@@ -26,12 +27,20 @@ constexpr int kLabelHeight = 13;
 constexpr int kEditHeight = 21;
 constexpr int kCheckHeight = 17;
 
+// The captions end 5 px before the fields they name. Where the screen's font
+// writes a caption wider than its designed box, the box grows to the left,
+// so that the caption is read whole and still ends next to its field.
 QLabel* makeLabel(QWidget* window, const char* name, const QString& text, int left, int top, int width,
                   Qt::Alignment alignment = Qt::AlignLeft)
 {
     auto* label = new QLabel(text, window);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(alignment | Qt::AlignVCenter);
+    const int needed = label->fontMetrics().horizontalAdvance(text) + 1;
+    if (needed > width) {
+        left -= needed - width;
+        width = needed;
+    }
     label->setGeometry(left, top, width, kLabelHeight);
     return label;
 }
@@ -89,7 +98,8 @@ TF_RMovimentacaoPecasQuarteadas::TF_RMovimentacaoPecasQuarteadas(QWidget* parent
 
     chkSIF = new QCheckBox(QStringLiteral("Exibir Código de Rastreabilidade"), this);
     chkSIF->setObjectName(QStringLiteral("chkSIF"));
-    chkSIF->setGeometry(164, 208, 181, kCheckHeight);
+    // Wider than designed where the screen's font needs it, to the right.
+    chkSIF->setGeometry(164, 208, std::max(181, chkSIF->sizeHint().width()), kCheckHeight);
     chkSIF->setChecked(true);
 
     // The toolbar's buttons take no focus; the fields follow one another.

@@ -264,11 +264,23 @@ TEST_F(RequestWindow, ControlsAsTheWindowDefinesThem)
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.name);
+        const QRect g = c.widget->geometry();
         EXPECT_EQ(c.widget->objectName(), QString::fromLatin1(c.name));
-        EXPECT_EQ(c.widget->geometry().topLeft(), QPoint(c.left, c.top));
-        EXPECT_EQ(c.widget->width(), c.width);
+        EXPECT_EQ(g.top(), c.top);
         if (auto* label = qobject_cast<QLabel*>(c.widget)) {
+            // A caption ends where designed and is read whole, whatever the
+            // screen's font: its box may only grow to the left.
             EXPECT_EQ(label->text(), c.text);
+            EXPECT_EQ(g.left() + g.width(), c.left + c.width);
+            EXPECT_GE(g.width(), c.width);
+            EXPECT_GE(g.width(), label->fontMetrics().horizontalAdvance(c.text));
+            EXPECT_GT(g.left(), 0);
+        } else if (c.widget == w->chkSIF) {
+            EXPECT_EQ(g.left(), c.left);
+            EXPECT_GE(g.width(), std::max(c.width, w->chkSIF->sizeHint().width()));
+        } else {
+            EXPECT_EQ(g.topLeft(), QPoint(c.left, c.top));
+            EXPECT_EQ(g.width(), c.width);
         }
     }
     EXPECT_TRUE(w->Label4->alignment() & Qt::AlignRight);
