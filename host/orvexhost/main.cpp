@@ -7,10 +7,15 @@
 #include "dbaccess/dbaccess.h"
 #include "suitedb/Packages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +61,77 @@ void scheduleAutoClose(int ms)
     timer->start(ms);
 }
 
+QWidget* visibleWindow(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Types text into a field of a window as the keyboard would, and leaves it.
+void typeInto(QWidget* window, const QString& field, const QString& text)
+{
+    auto* edit = window->findChild<QLineEdit*>(field);
+    if (!edit)
+        return;
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            continue;  // the field's mask puts the slashes
+        const int key = Qt::Key_0 + c.digitValue();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(edit, &press);
+        QCoreApplication::sendEvent(edit, &release);
+    }
+}
+
+// Pictures for the documentation (needs a display, e.g. a virtual one): once
+// the report window is up, types the request's four days into it, saves a
+// picture of it, clicks Visualiza, saves a picture of the preview once its
+// pages are there, and closes both windows.
+void scheduleScreenshots(const QString& dir, const QStringList& days)
+{
+    enum class Stage { Window, Preview, Done };
+    auto* timer = new QTimer(qApp);
+    auto stage = std::make_shared<Stage>(Stage::Window);
+    auto settled = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        if (*stage == Stage::Window) {
+            QWidget* window = visibleWindow(QStringLiteral("F_RMovimentacaoPecasQuarteadas"));
+            if (!window)
+                return;
+            window->activateWindow();
+            const char* fields[] = {"edtDataInicial", "edtDataFinal", "edtDataBase", "edtDataBaseConsumo"};
+            for (int i = 0; i < 4 && i < days.size(); ++i)
+                typeInto(window, QString::fromLatin1(fields[i]), days[i]);
+            if (QWidget* list = window->findChild<QWidget*>(QStringLiteral("cmbLinhaProducao")))
+                list->setFocus(Qt::TabFocusReason);
+            window->grab().save(QDir(dir).filePath(QStringLiteral("est024-window.png")));
+            if (auto* button = window->findChild<QAbstractButton*>(QStringLiteral("B_Visualiza")))
+                QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection);
+            *stage = Stage::Preview;
+        } else if (*stage == Stage::Preview) {
+            QWidget* preview = visibleWindow(QStringLiteral("F_Preview"));
+            const auto* status = preview ? preview->findChild<QLabel*>(QStringLiteral("L_Status")) : nullptr;
+            // The status line leaves "..." once the pages are produced; a few
+            // more ticks let the first page be painted.
+            if (!status || status->text() == QStringLiteral("...") || ++*settled < 5)
+                return;
+            preview->grab().save(QDir(dir).filePath(QStringLiteral("est024-preview.png")));
+            preview->close();
+            *stage = Stage::Done;
+        } else {
+            timer->stop();
+            if (QWidget* window = visibleWindow(QStringLiteral("F_RMovimentacaoPecasQuarteadas")))
+                window->close();
+        }
+    });
+    timer->start(100);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +154,16 @@ int main(int argc, char** argv)
                                  QDir(exeDir).filePath(QStringLiteral("../lib/libest024.so")));
     QCommandLineOption autoCloseOpt(QStringLiteral("auto-close-ms"), QStringLiteral("Close every window after this many ms (unattended runs)."),
                                     QStringLiteral("MS"), QStringLiteral("0"));
-    parser.addOptions({dbOpt, userOpt, langOpt, companyOpt, modalOpt, nonModalOpt, moduleOpt, autoCloseOpt});
+    QCommandLineOption screenshotsOpt(QStringLiteral("screenshots"),
+                                      QStringLiteral("Type the days of --days into the report window, show its preview, save "
+                                                     "pictures of both into DIR and close them (documentation)."),
+                                      QStringLiteral("DIR"));
+    QCommandLineOption daysOpt(QStringLiteral("days"),
+                               QStringLiteral("With --screenshots: first and last slaughter day, production and consumption "
+                                              "base dates, dd/mm/yyyy, separated by commas."),
+                               QStringLiteral("DAYS"), QStringLiteral("02/11/2026,07/11/2026,11/11/2026,11/11/2026"));
+    parser.addOptions({dbOpt, userOpt, langOpt, companyOpt, modalOpt, nonModalOpt, moduleOpt, autoCloseOpt, screenshotsOpt,
+                       daysOpt});
     parser.process(app);
 
     const std::string dbPath = QFileInfo(parser.value(dbOpt)).absoluteFilePath().toStdString();
@@ -137,6 +222,8 @@ int main(int argc, char** argv)
     int rc = 0;
     try {
         scheduleAutoClose(parser.value(autoCloseOpt).toInt());
+        if (parser.isSet(screenshotsOpt))
+            scheduleScreenshots(parser.value(screenshotsOpt), parser.value(daysOpt).split(QLatin1Char(',')));
         dbSync(0, handle, 0);
         openWindow(0, modal ? 1 : 0);
         if (!modal)
