@@ -145,13 +145,27 @@ TEST_F(HostSession, ModalUseOpensTheWindowWithinThreeHoursAndFreesItAfterwards)
     module::dbSync(conn.get());
     conn->setClockOffset(0.125 - 60.0 / 86400.0);
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // Creating the window processes pending events, so wait for the modal
+    // window to appear rather than acting on the first turn of the loop.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (QWidget* w = QApplication::activeModalWidget()) {
             shown = w->objectName() == QLatin1String("F_RMovimentacaoPecasQuarteadas");
             w->close();
         }
     });
+    poll.start();
+    QTimer watchdog;  // a window that never shows must not hang the suite
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+    watchdog.start(20000);
     module::openReportWindow(true);
+    poll.stop();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_EQ(module::latestReportWindow(), nullptr);
