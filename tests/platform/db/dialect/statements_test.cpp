@@ -23,20 +23,43 @@ using dbaccess::dialect::Translation;
 
 namespace {
 
+// The module's statements are read where the module keeps them; the other
+// statements of the module, written inline in its code, are copied here.
+const std::vector<std::string>& statementFolders()
+{
+    static const std::vector<std::string> folders = {
+        sourceDir() + "/statements",
+        std::string(EST024_SOURCE_DIR) + "/reports/quarters/sql",
+        std::string(EST024_SOURCE_DIR) + "/reports/accounting/sql",
+    };
+    return folders;
+}
+
 std::vector<std::string> statementFiles()
 {
     std::vector<std::string> names;
-    const std::string dir = sourceDir() + "/statements";
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".sql") == 0)
-                names.push_back(n.substr(0, n.size() - 4));
+    for (const std::string& dir : statementFolders()) {
+        if (DIR* d = opendir(dir.c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n.size() > 4 && n.compare(n.size() - 4, 4, ".sql") == 0)
+                    names.push_back(n.substr(0, n.size() - 4));
+            }
+            closedir(d);
         }
-        closedir(d);
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string statementText(const std::string& name)
+{
+    for (const std::string& dir : statementFolders()) {
+        const std::string text = readFile(dir + "/" + name + ".sql");
+        if (!text.empty())
+            return text;
+    }
+    return {};
 }
 
 // The suite's objects and package routines, as the stand-in database offers them.
@@ -122,7 +145,7 @@ class ModuleStatement : public SuiteObjects, public ::testing::WithParamInterfac
 
 TEST_P(ModuleStatement, TranslatesAndPrepares)
 {
-    const std::string sql = readFile(sourceDir() + "/statements/" + GetParam() + ".sql");
+    const std::string sql = statementText(GetParam());
     ASSERT_FALSE(sql.empty());
     const std::vector<std::string> names = dbaccess::dialect::parameterNames(sql);
     expectAccepted(sql, {}, "untyped parameters");
@@ -158,7 +181,7 @@ TEST_F(SuiteObjects, ProductionLinesOfTheUser)
         INSERT INTO "ORVEX.EMPRESAS_PERMITIDAS" VALUES (1);
         INSERT INTO "ORVEX_PCP.LINHA_PRODUCAO" VALUES (10, 'Bovinos', 1, 'M'), (11, 'Abate', 1, 'M'), (12, 'Outra', 1, 'D');
         INSERT INTO "ORVEX_PCP.USUARIO_LINHA_PRODUCAO" VALUES (10, 'JOAO'), (11, 'JOAO '), (12, 'JOAO');)");
-    const Result r = run(db, catalog, readFile(sourceDir() + "/statements/Q_Linha.sql"));
+    const Result r = run(db, catalog, statementText("Q_Linha"));
     std::vector<std::string> got;
     for (const auto& row : r.rows)
         got.push_back(row[0] + " " + row[1]);
@@ -168,7 +191,7 @@ TEST_F(SuiteObjects, ProductionLinesOfTheUser)
 
 TEST_F(SuiteObjects, BlocksRunTheirSteps)
 {
-    const Result r = run(db, catalog, readFile(sourceDir() + "/statements/Translate_ZeraInconsistencia.sql"));
+    const Result r = run(db, catalog, statementText("Translate_ZeraInconsistencia"));
     EXPECT_EQ(r.translation.kind, Translation::Kind::Block);
     EXPECT_EQ(r.translation.steps.size(), 2u);
 }
