@@ -27,6 +27,7 @@ inline constexpr const char* kRpad = "ora_rpad";
 inline constexpr const char* kReplace = "ora_replace";
 inline constexpr const char* kSysdate = "ora_sysdate";
 inline constexpr const char* kUser = "ora_user";
+inline constexpr const char* kGroupKey = "ora_group_key";     // one sort key for the terms of a GROUP BY
 // Registered by the stand-in database's installer, not here.
 inline constexpr const char* kSetRole = "ora_set_role";
 

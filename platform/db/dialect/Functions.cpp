@@ -598,6 +598,53 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, out);
 }
 
+// ora_group_key(a, b, ...): one value that is equal for two rows exactly when
+// SQLite's GROUP BY a, b, ... puts them in one group: NULLs together, a number
+// by its value whether stored as an integer or a real (1 and 1.0 alike), texts
+// and blobs by their bytes. Every term is tagged and texts and blobs carry
+// their length, so no two different lists of terms give the same bytes.
+void fnGroupKey(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // Called once per row being grouped: the buffer is kept between calls.
+    thread_local std::string key;
+    key.clear();
+    auto append = [](char tag, const void* data, std::size_t size) {
+        key += tag;
+        key.append(static_cast<const char*>(data), size);
+    };
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL: key += 'N'; break;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
+            append('I', &v, sizeof v);
+            break;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(argv[i]);
+            // A whole number within the integers' range equals that integer.
+            if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+                const sqlite3_int64 v = static_cast<sqlite3_int64>(d);
+                append('I', &v, sizeof v);
+            } else {
+                append('R', &d, sizeof d);
+            }
+            break;
+        }
+        default: {
+            const bool blob = sqlite3_value_type(argv[i]) == SQLITE_BLOB;
+            const void* p = blob ? sqlite3_value_blob(argv[i]) : static_cast<const void*>(sqlite3_value_text(argv[i]));
+            const int n = sqlite3_value_bytes(argv[i]);
+            append(blob ? 'B' : 'T', &n, sizeof n);
+            if (n > 0)
+                key.append(static_cast<const char*>(p), static_cast<std::size_t>(n));
+            break;
+        }
+        }
+    }
+    sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 struct Function {
     const char* name;
     int args;
@@ -644,6 +691,7 @@ int installOracleFunctions(sqlite3* db, SessionState* session)
         {kRpad, 3, true, guarded<fnPad<false>>},
         {kReplace, 2, true, guarded<fnReplace>},
         {kReplace, 3, true, guarded<fnReplace>},
+        {kGroupKey, -1, true, guarded<fnGroupKey>},
         // The session's clock and user change between runs of one statement.
         {kSysdate, 0, false, guarded<fnSysdate>},
         {kUser, 0, false, guarded<fnUser>},

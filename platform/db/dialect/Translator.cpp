@@ -19,9 +19,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace dbaccess::dialect {
 
@@ -531,11 +533,19 @@ private:
 
     QueryOut block(const QueryBlock& b, Scope* outer, const std::vector<OrderItem>* orderBy)
     {
+        // Names a compound imposes on this block's output (see partialAggregates).
+        const std::vector<std::string>* forcedNames = std::exchange(forcedNames_, nullptr);
         Scope scope;
         scope.parent = outer;
         std::vector<std::string> from;
         for (const auto& f : b.from)
             from.push_back(fromItem(*f, scope, outer));
+        if (std::optional<Pushdown> pd = pushdown(b, scope, orderBy)) {
+            Source& src = scope.sources[0];
+            QueryOut q = partialAggregates(*b.from[0]->query, outer, *pd);
+            from[0] = "(" + q.sql + ") AS " + src.printed;
+            src.columns = q.cols;
+        }
 
         Ctx ctx;
         ctx.scope = &scope;
@@ -572,13 +582,15 @@ private:
                 fail("ORA-00911: invalid character", item.offset);
             c.type = p.type;
             c.soft = p.softType;
-            items.push_back(p.sql + " AS " + quoteIdentifier(c.name));
+            items.push_back(p.sql);
             out.cols.push_back(std::move(c));
         }
+        if (forcedNames && forcedNames->size() != items.size())
+            fail("ORA-01789: query block has incorrect number of result columns", b.offset);
 
         std::string sql = b.distinct ? "SELECT DISTINCT " : "SELECT ";
         for (std::size_t i = 0; i < items.size(); ++i)
-            sql += (i ? ", " : "") + items[i];
+            sql += (i ? ", " : "") + items[i] + " AS " + quoteIdentifier(forcedNames ? (*forcedNames)[i] : out.cols[i].name);
 
         ctx.rownum = Rownum::Refused;
         std::string where;
@@ -603,11 +615,11 @@ private:
             for (const P& c : kept)
                 where += (where.empty() ? " WHERE " : " AND ") + (kept.size() == 1 ? c.sql : paren(c));
         }
-        std::string group;
-        for (const auto& g : b.groupBy) {
-            P p = expr(*g, ctx);
-            group += (group.empty() ? " GROUP BY " : ", ") + groupTerm(p, *g);
-        }
+        std::vector<std::string> groupTerms;
+        for (const auto& g : b.groupBy)
+            groupTerms.push_back(groupTerm(expr(*g, ctx), *g));
+        const bool oneTable = b.from.size() == 1 && b.from[0]->kind == FromItem::Kind::Table;
+        const std::string group = groupClause(groupTerms, !oneTable);
         std::string having;
         if (b.having)
             having = " HAVING " + condition(*b.having, ctx);
@@ -771,9 +783,216 @@ private:
     {
         src.used = true;
         for (const Col& c : src.columns) {
-            items.push_back(src.printed + "." + quoteIdentifier(c.name) + " AS " + quoteIdentifier(c.name));
+            items.push_back(src.printed + "." + quoteIdentifier(c.name));
             cols.push_back(c);
         }
+    }
+
+    // GROUP BY of several terms: SQLite groups by sorting, and a sort on many
+    // columns that are mostly equal (day, species, piece type, company of the
+    // report's movements) compares every column of every pair of rows. One
+    // key that encodes the terms (ora_group_key: equal exactly when SQLite's
+    // GROUP BY finds the terms equal, NULLs together, 1 and 1.0 together)
+    // makes each comparison one memcmp. The select list then reads the terms
+    // from any row of the group, all of which hold the same values. Left as it
+    // is over a single table, where an index may deliver the rows in order.
+    static std::string groupClause(const std::vector<std::string>& terms, bool compositeKey)
+    {
+        std::string list;
+        for (const std::string& t : terms)
+            list += (list.empty() ? "" : ", ") + t;
+        if (terms.empty())
+            return {};
+        if (terms.size() > 1 && compositeKey)
+            return std::string(" GROUP BY ") + fn::kGroupKey + "(" + list + ")";
+        return " GROUP BY " + list;
+    }
+
+    // ---- partial aggregation ------------------------------------------------
+    // A block that groups the rows of a UNION ALL inline view and only sums,
+    // or takes the least or greatest of, its columns (the report's movement
+    // branches, the purchase lists' receipts and returns) may group each
+    // branch first: the sum of the branches' sums per group is the sum, the
+    // greatest of their greatest is the greatest, NULLs included. Each branch
+    // then hands on one row per group and only the columns the block reads,
+    // instead of every row with every column; the block itself is printed as
+    // written.
+    struct Pushdown {
+        std::vector<std::string> names;                // the view's column names, in order
+        std::vector<Col> columns;                      // their types
+        std::vector<std::size_t> keys;                 // grouped columns
+        std::vector<std::pair<std::size_t, std::string>> aggregates;  // column, "sum" / "min" / "max"
+    };
+
+    std::optional<Pushdown> pushdown(const QueryBlock& b, const Scope& scope, const std::vector<OrderItem>* orderBy) const
+    {
+        if (b.groupBy.empty() || b.where || b.distinct || b.from.size() != 1
+            || b.from[0]->kind != FromItem::Kind::Subquery || scope.sources.size() != 1)
+            return std::nullopt;
+        const Query& view = *b.from[0]->query;
+        if (!view.with.empty() || !view.orderBy.empty() || view.terms.size() < 2)
+            return std::nullopt;
+        for (const std::string& op : view.operators)
+            if (op != "UNION ALL")
+                return std::nullopt;
+        for (const QueryTerm& t : view.terms)
+            if (!t.block)
+                return std::nullopt;
+
+        const Source& src = scope.sources[0];
+        Pushdown pd;
+        pd.columns = src.columns;
+        for (const Col& c : src.columns) {
+            if (std::find(pd.names.begin(), pd.names.end(), c.name) != pd.names.end())
+                return std::nullopt;  // a name the branches' wrappers could not tell apart
+            pd.names.push_back(c.name);
+        }
+        // A view column named by an expression of the block, or nothing.
+        auto column = [&](const Expr& e) -> std::optional<std::size_t> {
+            if (e.kind != Expr::Kind::Name)
+                return std::nullopt;
+            const Name* last = nullptr;
+            if (e.names.size() == 1)
+                last = &e.names[0];
+            else if (e.names.size() == 2 && !src.alias.empty() && e.names[0].canonical() == src.alias)
+                last = &e.names[1];
+            if (!last)
+                return std::nullopt;
+            for (std::size_t i = 0; i < src.columns.size(); ++i)
+                if (sameName(*last, src.columns[i], src.exact))
+                    return i;
+            return std::nullopt;
+        };
+
+        std::set<std::size_t> keys;
+        for (const auto& g : b.groupBy) {
+            const std::optional<std::size_t> k = column(*g);
+            if (!k)
+                return std::nullopt;
+            if (keys.insert(*k).second)
+                pd.keys.push_back(*k);
+        }
+        std::map<std::size_t, std::string> aggregated;
+        std::set<std::string> aliases;
+        for (const SelectItem& item : b.items) {
+            if (item.kind != SelectItem::Kind::Expr)
+                return std::nullopt;
+            if (item.alias)
+                aliases.insert(item.alias->canonical());
+        }
+        // Every view column the block reads is grouped, or the argument of a
+        // SUM, MIN or MAX; anything else (COUNT, AVG, DISTINCT, a subquery) keeps
+        // the block as it is.
+        std::function<bool(const Expr&, bool)> uses = [&](const Expr& e, bool orderTerm) -> bool {
+            if (e.query)
+                return false;
+            if (e.kind == Expr::Kind::Name) {
+                const std::optional<std::size_t> c = column(e);
+                if (!c)
+                    return true;  // not a view column: a pseudo-column, or an error the printer reports
+                if (orderTerm && e.names.size() == 1 && aliases.count(e.names[0].canonical()))
+                    return true;  // ORDER BY names the block's own output first
+                return keys.count(*c) > 0;
+            }
+            if (e.kind == Expr::Kind::Call && e.names.size() == 1 && !e.over) {
+                const std::string n = e.names[0].canonical();
+                if (n == "COUNT" || n == "AVG")
+                    return false;
+                if (n == "SUM" || n == "MIN" || n == "MAX") {
+                    if (e.distinct || e.star || e.args.size() != 1)
+                        return false;
+                    const std::optional<std::size_t> c = column(*e.args[0]);
+                    if (!c || keys.count(*c))
+                        return false;  // a sum of constants counts rows; a grouped column is no measure
+                    std::string lower = n == "SUM" ? "sum" : n == "MIN" ? "min" : "max";
+                    auto [it, fresh] = aggregated.emplace(*c, lower);
+                    return fresh || it->second == lower;
+                }
+            }
+            if (e.over) {
+                for (const auto& p : e.over->partitionBy)
+                    if (!uses(*p, false))
+                        return false;
+                for (const OrderItem& o : e.over->orderBy)
+                    if (!uses(*o.expr, false))
+                        return false;
+            }
+            for (const auto& a : e.args)
+                if (!uses(*a, false))
+                    return false;
+            return (!e.operand || uses(*e.operand, false)) && (!e.elseExpr || uses(*e.elseExpr, false));
+        };
+        for (const SelectItem& item : b.items)
+            if (!uses(*item.expr, false))
+                return std::nullopt;
+        if (b.having && !uses(*b.having, false))
+            return std::nullopt;
+        if (orderBy)
+            for (const OrderItem& o : *orderBy)
+                if (!uses(*o.expr, true))
+                    return std::nullopt;
+        if (aggregated.empty())
+            return std::nullopt;
+        pd.aggregates.assign(aggregated.begin(), aggregated.end());
+        return pd;
+    }
+
+    // "0" or "NULL" when the branch's column is written as that literal.
+    static std::optional<std::string> literalZeroOrNull(const QueryBlock& branch, std::size_t column)
+    {
+        for (const SelectItem& item : branch.items)
+            if (item.kind != SelectItem::Kind::Expr)
+                return std::nullopt;
+        if (column >= branch.items.size())
+            return std::nullopt;
+        const Expr& e = *branch.items[column].expr;
+        if (e.kind == Expr::Kind::Null || (e.kind == Expr::Kind::String && e.text.empty()))
+            return "NULL";
+        double v = 0;
+        if (e.kind == Expr::Kind::Number && oracle::parseNumber(e.text, v) && v == 0)
+            return "0";
+        return std::nullopt;
+    }
+
+    // The UNION ALL view with each branch grouped on the block's keys.
+    QueryOut partialAggregates(const Query& view, Scope* outer, const Pushdown& pd)
+    {
+        QueryOut out;
+        std::vector<std::size_t> kept = pd.keys;
+        for (const auto& [c, fn] : pd.aggregates)
+            kept.push_back(c);
+        for (std::size_t c : kept) {
+            Col col = pd.columns[c];
+            if (col.type == Ty::Null)
+                col.type = Ty::Text;
+            out.cols.push_back(col);
+        }
+        for (std::size_t i = 0; i < view.terms.size(); ++i) {
+            const QueryBlock& branch = *view.terms[i].block;
+            // A branch's own column names may differ from the first branch's,
+            // which name the view's columns: the wrapper reads them by those.
+            forcedNames_ = &pd.names;
+            const QueryOut term = block(branch, outer, nullptr);
+            forcedNames_ = nullptr;
+            const std::string inner = uniqueAlias("$partial");
+            std::string items;
+            std::vector<std::string> keys;
+            for (std::size_t k : pd.keys) {
+                const std::string ref = inner + "." + quoteIdentifier(pd.names[k]);
+                keys.push_back(ref);
+                items += (items.empty() ? "" : ", ") + ref + " AS " + quoteIdentifier(pd.names[k]);
+            }
+            for (const auto& [c, fn] : pd.aggregates) {
+                // Most branches set most measures to 0 (or NULL): their sum,
+                // least and greatest over a group are that literal, without a
+                // call per row.
+                const std::string value = literalZeroOrNull(branch, c).value_or(fn + "(" + inner + "." + quoteIdentifier(pd.names[c]) + ")");
+                items += (items.empty() ? "" : ", ") + value + " AS " + quoteIdentifier(pd.names[c]);
+            }
+            out.sql += (i ? " UNION ALL " : "") + std::string("SELECT ") + items + " FROM (" + term.sql + ") AS " + inner
+                       + groupClause(keys, true);
+        }
+        return out;
     }
 
     Source* findQualifier(Scope& scope, const std::vector<Name>& q)
@@ -2384,6 +2603,7 @@ private:
         return step;
     }
 
+    const std::vector<std::string>* forcedNames_ = nullptr;
     static constexpr int kMaxDepth = 400;
     std::string_view sql_;
     const std::vector<Token>& tokens_;
