@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "CommandSupport.h"
 #include "Options.h"
+#include "CommandSupport.h"
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "Csv.h"
 #include "Options.h"
+#include "CommandSupport.h"
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
@@ -28,17 +29,6 @@ std::string upper(std::string s)
     return s;
 }
 
-// The database user when --user is not given: the login name of the
-// operating-system user running the tool, in upper case.
-std::string defaultUser()
-{
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
-        return upper(pw->pw_name);
-    for (const char* variable : {"LOGNAME", "USER"})
-        if (const char* v = std::getenv(variable); v && *v)
-            return upper(v);
-    throw UsageError("cannot tell the login name of this user; give --user");
-}
 
 // The first word of a statement, upper case, after blanks and comments.
 std::string firstWord(std::string_view sql)
