@@ -24,6 +24,11 @@ struct Request {
     int firstDay, lastDay, baseDay;
 };
 
+void PrintTo(const Request& r, std::ostream* os)
+{
+    *os << r.name;
+}
+
 class OdbcDataSets : public ::testing::TestWithParam<Request> {
 protected:
     static void SetUpTestSuite()
