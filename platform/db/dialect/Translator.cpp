@@ -534,7 +534,7 @@ private:
     QueryOut block(const QueryBlock& b, Scope* outer, const std::vector<OrderItem>* orderBy)
     {
         // Names a compound imposes on this block's output (see partialAggregates).
-        const std::vector<std::string>* forcedNames = std::exchange(forcedNames_, nullptr);
+        const BranchOutput* branchOutput = std::exchange(branchOutput_, nullptr);
         Scope scope;
         scope.parent = outer;
         std::vector<std::string> from;
@@ -585,12 +585,18 @@ private:
             items.push_back(p.sql);
             out.cols.push_back(std::move(c));
         }
-        if (forcedNames && forcedNames->size() != items.size())
+        if (branchOutput && branchOutput->names.size() != items.size())
             fail("ORA-01789: query block has incorrect number of result columns", b.offset);
 
         std::string sql = b.distinct ? "SELECT DISTINCT " : "SELECT ";
-        for (std::size_t i = 0; i < items.size(); ++i)
-            sql += (i ? ", " : "") + items[i] + " AS " + quoteIdentifier(forcedNames ? (*forcedNames)[i] : out.cols[i].name);
+        bool first = true;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            // Columns nobody reads are left out, except where DISTINCT compares them.
+            if (branchOutput && !b.distinct && !branchOutput->keep[i])
+                continue;
+            sql += (first ? "" : ", ") + items[i] + " AS " + quoteIdentifier(branchOutput ? branchOutput->names[i] : out.cols[i].name);
+            first = false;
+        }
 
         ctx.rownum = Rownum::Refused;
         std::string where;
@@ -618,8 +624,8 @@ private:
         std::vector<std::string> groupTerms;
         for (const auto& g : b.groupBy)
             groupTerms.push_back(groupTerm(expr(*g, ctx), *g));
-        const bool oneTable = b.from.size() == 1 && b.from[0]->kind == FromItem::Kind::Table;
-        const std::string group = groupClause(groupTerms, !oneTable);
+        const bool overView = b.from.size() == 1 && b.from[0]->kind == FromItem::Kind::Subquery;
+        const std::string group = groupClause(groupTerms, overView);
         std::string having;
         if (b.having)
             having = " HAVING " + condition(*b.having, ctx);
@@ -788,14 +794,17 @@ private:
         }
     }
 
-    // GROUP BY of several terms: SQLite groups by sorting, and a sort on many
-    // columns that are mostly equal (day, species, piece type, company of the
-    // report's movements) compares every column of every pair of rows. One
-    // key that encodes the terms (ora_group_key: equal exactly when SQLite's
-    // GROUP BY finds the terms equal, NULLs together, 1 and 1.0 together)
-    // makes each comparison one memcmp. The select list then reads the terms
-    // from any row of the group, all of which hold the same values. Left as it
-    // is over a single table, where an index may deliver the rows in order.
+    // GROUP BY of several terms over an inline view: SQLite groups by
+    // sorting, and a sort on many columns that are mostly equal (day, species,
+    // piece type, company of the report's movements) compares every column of
+    // every pair of rows. One key that encodes the terms (ora_group_key: equal
+    // exactly when SQLite's GROUP BY finds the terms equal, NULLs together, 1
+    // and 1.0 together) makes each comparison one memcmp. The select list then
+    // reads the terms from any row of the group, all of which hold the same
+    // values. Over tables the terms stay as written: an index may deliver the
+    // rows in order, and a first term such as a record's id, which tells most
+    // rows apart at once, sorts faster than the key (the report's deboning
+    // branch, grouped per lot).
     static std::string groupClause(const std::vector<std::string>& terms, bool compositeKey)
     {
         std::string list;
@@ -971,9 +980,14 @@ private:
             const QueryBlock& branch = *view.terms[i].block;
             // A branch's own column names may differ from the first branch's,
             // which name the view's columns: the wrapper reads them by those.
-            forcedNames_ = &pd.names;
+            BranchOutput output{pd.names, std::vector<bool>(pd.names.size(), false)};
+            for (std::size_t k : pd.keys)
+                output.keep[k] = true;
+            for (const auto& [c, fn] : pd.aggregates)
+                output.keep[c] = !literalZeroOrNull(branch, c);
+            branchOutput_ = &output;
             const QueryOut term = block(branch, outer, nullptr);
-            forcedNames_ = nullptr;
+            branchOutput_ = nullptr;
             const std::string inner = uniqueAlias("$partial");
             std::string items;
             std::vector<std::string> keys;
@@ -2603,7 +2617,13 @@ private:
         return step;
     }
 
-    const std::vector<std::string>* forcedNames_ = nullptr;
+    // How the next query block prints its output, when it is a branch of a
+    // view grouped branch by branch (see partialAggregates).
+    struct BranchOutput {
+        const std::vector<std::string>& names;  // the view's column names
+        std::vector<bool> keep;                 // the columns the wrapper reads
+    };
+    const BranchOutput* branchOutput_ = nullptr;
     static constexpr int kMaxDepth = 400;
     std::string_view sql_;
     const std::vector<Token>& tokens_;

@@ -48,10 +48,10 @@ protected:
 
 TEST_F(Grouping, SeveralTermsGroupExactlyAsTheirValuesCompare)
 {
-    // Over a join, where the composite key is printed: same groups as
-    // Oracle's GROUP BY of the three terms.
+    // Over an inline view, where the composite key is printed: same groups
+    // as Oracle's GROUP BY of the three terms.
     const Result r = query("select m.dia, m.nome, m.parte, sum(m.qtd) q, max(m.peso) p, count(*) n "
-                           "from orvex.m m, dual d group by m.dia, m.nome, m.parte "
+                           "from (select * from orvex.m) m group by m.dia, m.nome, m.parte "
                            "order by m.dia, m.nome, m.parte");
     EXPECT_NE(r.translation.steps[0].sql.find("ora_group_key("), std::string::npos) << r.translation.steps[0].sql;
     EXPECT_EQ(flatten(r), "1,a,bc,3,10,2;1,ab,c,4,1.5,1;2,2,x,32,NULL,1;2,x,NULL,64,7,1;NULL,NULL,x,24,3,2");
@@ -62,14 +62,15 @@ TEST_F(Grouping, TextTermsNeverRunTogether)
     // Written one after the other, both pairs would read "aTbTc".
     db.exec(R"(CREATE TABLE "ORVEX.P" (NOME VARCHAR2(10), PARTE VARCHAR2(10));
                INSERT INTO "ORVEX.P" VALUES ('aTb', 'c'), ('a', 'bTc'), ('a', 'bTc');)");
-    const Result r = query("select p.nome, p.parte, count(*) n from orvex.p p, dual group by p.nome, p.parte order by 1, 2");
+    const Result r = query("select p.nome, p.parte, count(*) n from (select nome, parte from orvex.p) p "
+                           "group by p.nome, p.parte order by 1, 2");
     EXPECT_EQ(flatten(r), "a,bTc,2;aTb,c,1");
 }
 
-TEST_F(Grouping, OneTableKeepsItsPlainGroupBy)
+TEST_F(Grouping, TablesKeepTheirPlainGroupBy)
 {
-    // An index of the table may deliver the rows in group order.
-    const Result r = query("select nome, parte, sum(qtd) from orvex.m group by nome, parte order by 1, 2");
+    // An index may deliver the rows in group order.
+    const Result r = query("select m.nome, m.parte, sum(m.qtd) from orvex.m m, dual group by m.nome, m.parte order by 1, 2");
     EXPECT_EQ(r.translation.steps[0].sql.find("ora_group_key("), std::string::npos) << r.translation.steps[0].sql;
     EXPECT_EQ(flatten(r), "2,x,32;a,bc,3;ab,c,4;x,NULL,64;NULL,x,24");
 }
