@@ -124,7 +124,7 @@ OdbcConnection::OdbcConnection(const ConnectionString& given)
         Diagnostic d = diagnosticOf(SQL_HANDLE_DBC, link_->get());
         // A driver may repeat what it was given; the password never leaves.
         if (auto password = cs.value("PWD"); password && !password->empty())
-            for (auto at = d.message.find(*password); at != std::string::npos; at = d.message.find(*password, at))
+            for (auto at = d.message.find(*password); at != std::string::npos; at = d.message.find(*password, at + 3))
                 d.message.replace(at, password->size(), "***");
         if (d.sqlState.empty())
             d = Diagnostic{"08001", 0, "the ODBC driver manager could not connect"};

@@ -250,6 +250,18 @@ TEST(OdbcSqliteConnecting, FailuresNameTheDataSourceNeverThePassword)
             EXPECT_FALSE(e.sqlState().empty()) << e.describe();
         }
     }
+    // The driver manager's message repeats the driver's path: a password that
+    // happens to be part of it is masked (also one the mask itself contains).
+    const std::pair<const char*, const char*> masked[] = {{"libnothing", "libnothing"}, {"*", "nothing*.so"}};
+    for (const auto& [password, absent] : masked) {
+        try {
+            dbaccess::Connection::open(std::string("odbc:DRIVER=/nonexistent/libnothing*.so;PWD=") + password);
+            ADD_FAILURE() << password << ": connected";
+        } catch (const dbaccess::Error& e) {
+            EXPECT_NE(e.databaseMessage().find("***"), std::string::npos) << e.databaseMessage();
+            EXPECT_EQ(e.databaseMessage().find(absent), std::string::npos) << e.databaseMessage();
+        }
+    }
     // The C interface says the same, also without the password.
     EXPECT_EQ(dbaccess_open(cases[0].connection.c_str()), nullptr);
     EXPECT_EQ(std::string(dbaccess_last_error()).find("Sup3rSecret"), std::string::npos);
