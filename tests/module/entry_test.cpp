@@ -13,6 +13,7 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -35,9 +36,14 @@ protected:
         module::libExit();
         module::setLocalClockForTests({});
         ui::setDialogs(nullptr);
+        // A report window owns windows of its own: deleting it may delete
+        // later entries of the list, so hold them by guarded pointers.
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("F_RMovimentacaoPecasQuarteadas"))
-                delete w;
+                windows.emplace_back(w);
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
     }
     void handOver(std::initializer_list<std::pair<const char*, const char*>> rows)
     {
