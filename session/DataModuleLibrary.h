@@ -47,6 +47,10 @@ private:
     DeploymentSettings settings_;
 };
 
+// The connection string of a login of the module's own: the server's, with
+// the user and, for ODBC, the password (braced, so neither can add options).
+std::string loginConnectionString(const std::string& server, const std::string& user, const std::string& password);
+
 // The module's instance; nullptr outside load..LibExit.
 extern TDataModule_Library* DataModule_Library;
 

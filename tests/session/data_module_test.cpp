@@ -156,3 +156,10 @@ TEST(DataModule, ToolkitTranslationFileNextToTheHostProgram)
     EXPECT_EQ(dialogs.messages().size(), 1u);
     TDataModule_Library::setHostProgramFolderForTests({});
 }
+
+TEST(DataModule, LoginConnectionStringKeepsUserAndPasswordInsideTheirValues)
+{
+    EXPECT_EQ(loginConnectionString("odbc:DSN=PLANT", "orvex", "p}w;x=1"), "odbc:DSN=PLANT;UID={orvex};PWD={p}}w;x=1}");
+    EXPECT_EQ(loginConnectionString("sqlite:/srv/plant.db", "orvex", "secret"), "sqlite:/srv/plant.db;user=orvex");
+    EXPECT_THROW(loginConnectionString("sqlite:/srv/plant.db", "a;create=1", ""), dbaccess::Error);
+}
