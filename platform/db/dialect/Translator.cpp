@@ -535,6 +535,7 @@ private:
     {
         // Names a compound imposes on this block's output (see partialAggregates).
         const BranchOutput* branchOutput = std::exchange(branchOutput_, nullptr);
+        BlockParts* parts = std::exchange(blockParts_, nullptr);
         Scope scope;
         scope.parent = outer;
         std::vector<std::string> from;
@@ -662,6 +663,18 @@ private:
         out.sql = sql + where + group + having + order;
         if (limit)
             out.sql = "SELECT * FROM (" + out.sql + " LIMIT " + std::to_string(std::max(0LL, *limit)) + ")";
+        if (parts) {
+            parts->items = items;
+            parts->where = where;
+            parts->from = from;
+            parts->plain = !limit && !b.distinct && b.groupBy.empty() && !b.having && !aggregated(b);
+            for (std::size_t i = 0; i < b.from.size(); ++i) {
+                const bool constant = b.from[i]->kind == FromItem::Kind::Subquery && constantRows(*b.from[i]->query);
+                parts->plain = parts->plain && b.from[i]->kind != FromItem::Kind::Join && i < scope.sources.size();
+                parts->constant.push_back(constant);
+                parts->aliases.push_back(i < scope.sources.size() ? scope.sources[i].printed : std::string());
+            }
+        }
         return out;
     }
 
@@ -818,6 +831,22 @@ private:
     }
 
     // ---- partial aggregation ------------------------------------------------
+    // How the next query block prints its output, when it is a branch of a
+    // view grouped branch by branch (see partialAggregates).
+    struct BranchOutput {
+        const std::vector<std::string>& names;  // the view's column names
+        std::vector<bool> keep;                 // the columns the wrapper reads
+    };
+    // What the next query block printed, piece by piece (see groupedBeforeConstantRows).
+    struct BlockParts {
+        std::vector<std::string> items;    // select list, without aliases
+        std::string where;                 // " WHERE ..." or empty
+        std::vector<std::string> from;     // FROM items as printed
+        std::vector<bool> constant;        // which of them are rows of constants
+        std::vector<std::string> aliases;  // their printed aliases
+        bool plain = false;                // no grouping, DISTINCT, ROWNUM or join syntax
+    };
+
     // A block that groups the rows of a UNION ALL inline view and only sums,
     // or takes the least or greatest of, its columns (the report's movement
     // branches, the purchase lists' receipts and returns) may group each
@@ -946,6 +975,75 @@ private:
         return pd;
     }
 
+    // A branch that joins rows of constants (the piece-type table) to its
+    // rows without any condition on them repeats each row once per constant
+    // row: grouping its own rows first and repeating the groups is the same
+    // partial figures for a fraction of the rows to group (the carcass labels
+    // of the report, five piece types each). Only the constants' plain
+    // columns may be keys, the measures must not read them, and at least one
+    // key must come from the branch's own rows, so that a branch without rows
+    // gives no group. nullopt when the branch is not of that form.
+    std::optional<std::string> groupedBeforeConstantRows(const QueryBlock& branch, const BlockParts& parts,
+                                                         const Pushdown& pd)
+    {
+        if (!parts.plain || parts.items.size() != pd.names.size())
+            return std::nullopt;
+        std::vector<std::string> constantAliases;
+        std::string constantFrom, rowsFrom;
+        for (std::size_t f = 0; f < parts.from.size(); ++f) {
+            if (parts.constant[f]) {
+                constantAliases.push_back(parts.aliases[f] + ".");
+                constantFrom += " CROSS JOIN " + parts.from[f];
+            } else {
+                rowsFrom += (rowsFrom.empty() ? "" : ", ") + parts.from[f];
+            }
+        }
+        if (constantAliases.empty() || rowsFrom.empty())
+            return std::nullopt;
+        // Column references are printed qualified by their source's unique alias.
+        auto readsConstants = [&](const std::string& sql) {
+            return std::any_of(constantAliases.begin(), constantAliases.end(),
+                               [&](const std::string& a) { return sql.find(a) != std::string::npos; });
+        };
+        if (readsConstants(parts.where))
+            return std::nullopt;
+
+        const std::string g = uniqueAlias("$grouped");
+        std::string innerItems, groupBy, outerItems;
+        for (std::size_t k : pd.keys) {
+            const std::string& item = parts.items[k];
+            const std::string name = quoteIdentifier(pd.names[k]);
+            if (readsConstants(item)) {
+                // A constant's plain column: "ALIAS"."COLUMN", nothing more.
+                const bool plainColumn = std::any_of(constantAliases.begin(), constantAliases.end(), [&](const std::string& a) {
+                    return item.rfind(a, 0) == 0 && item.find_first_of(" (),", a.size()) == std::string::npos;
+                });
+                if (!plainColumn)
+                    return std::nullopt;
+                outerItems += (outerItems.empty() ? "" : ", ") + item + " AS " + name;
+                continue;
+            }
+            innerItems += (innerItems.empty() ? "" : ", ") + item + " AS " + name;
+            groupBy += (groupBy.empty() ? " GROUP BY " : ", ") + item;
+            outerItems += (outerItems.empty() ? "" : ", ") + g + "." + name + " AS " + name;
+        }
+        if (groupBy.empty())
+            return std::nullopt;
+        for (const auto& [c, fn] : pd.aggregates) {
+            const std::string name = quoteIdentifier(pd.names[c]);
+            if (std::optional<std::string> literal = literalZeroOrNull(branch, c)) {
+                outerItems += ", " + *literal + " AS " + name;
+                continue;
+            }
+            if (readsConstants(parts.items[c]))
+                return std::nullopt;
+            innerItems += ", " + fn + "(" + parts.items[c] + ") AS " + name;
+            outerItems += ", " + g + "." + name + " AS " + name;
+        }
+        return "SELECT " + outerItems + " FROM (SELECT " + innerItems + " FROM " + rowsFrom + parts.where + groupBy + ") AS " + g
+               + constantFrom;
+    }
+
     // "0" or "NULL" when the branch's column is written as that literal.
     static std::optional<std::string> literalZeroOrNull(const QueryBlock& branch, std::size_t column)
     {
@@ -985,9 +1083,16 @@ private:
                 output.keep[k] = true;
             for (const auto& [c, fn] : pd.aggregates)
                 output.keep[c] = !literalZeroOrNull(branch, c);
+            BlockParts parts;
             branchOutput_ = &output;
+            blockParts_ = &parts;
             const QueryOut term = block(branch, outer, nullptr);
             branchOutput_ = nullptr;
+            blockParts_ = nullptr;
+            if (std::optional<std::string> eager = groupedBeforeConstantRows(branch, parts, pd)) {
+                out.sql += (i ? " UNION ALL " : "") + *eager;
+                continue;
+            }
             const std::string inner = uniqueAlias("$partial");
             std::string items;
             std::vector<std::string> keys;
@@ -2617,13 +2722,9 @@ private:
         return step;
     }
 
-    // How the next query block prints its output, when it is a branch of a
-    // view grouped branch by branch (see partialAggregates).
-    struct BranchOutput {
-        const std::vector<std::string>& names;  // the view's column names
-        std::vector<bool> keep;                 // the columns the wrapper reads
-    };
+
     const BranchOutput* branchOutput_ = nullptr;
+    BlockParts* blockParts_ = nullptr;
     static constexpr int kMaxDepth = 400;
     std::string_view sql_;
     const std::vector<Token>& tokens_;

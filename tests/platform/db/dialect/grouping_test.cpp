@@ -75,6 +75,32 @@ TEST_F(Grouping, TablesKeepTheirPlainGroupBy)
     EXPECT_EQ(flatten(r), "2,x,32;a,bc,3;ab,c,4;x,NULL,64;NULL,x,24");
 }
 
+TEST_F(Grouping, BranchesRepeatingRowsOfConstantsAreGroupedBeforeTheRepetition)
+{
+    // Each row of M under both types, as the report's carcass labels under
+    // the five piece types; N's rows under type 1 only.
+    const std::string types = "(select 1 tipo from dual union all select 2 from dual)";
+    const Result r = query("select v.dia, v.tipo, sum(v.qtd) q, max(v.peso) p from (select m.dia, t.tipo, m.qtd, m.peso "
+                           "from orvex.m m, " + types + " t union all select n.dia, 1, n.qtd, null from orvex.n n) v "
+                           "group by v.dia, v.tipo order by 1, 2");
+    EXPECT_NE(r.translation.steps[0].sql.find("$grouped"), std::string::npos) << r.translation.steps[0].sql;
+    EXPECT_EQ(flatten(r), "1,1,107,10;1,2,7,10;2,1,96,7;2,2,96,7;3,1,NULL,NULL;NULL,1,224,3;NULL,2,24,3");
+
+    // A condition on the constants, or keys from the constants alone (a
+    // branch without rows must give no group at all): the branch is grouped as
+    // it stands.
+    const Result filtered = query("select v.dia, v.tipo, sum(v.qtd) q from (select m.dia, t.tipo, m.qtd from orvex.m m, "
+                                  + types + " t where t.tipo = 2 union all select n.dia, 1, n.qtd from orvex.n n) v "
+                                  "group by v.dia, v.tipo order by 1, 2");
+    EXPECT_EQ(filtered.translation.steps[0].sql.find("$grouped"), std::string::npos);
+    EXPECT_EQ(flatten(filtered), "1,1,100;1,2,7;2,2,96;3,1,NULL;NULL,1,200;NULL,2,24");
+    const Result none = query("select v.tipo, sum(v.qtd) q from (select t.tipo, m.qtd from orvex.m m, " + types
+                              + " t where m.qtd > 1000 union all select 3, n.qtd from orvex.n n where n.qtd > 1000) v "
+                              "group by v.tipo");
+    EXPECT_EQ(none.translation.steps[0].sql.find("$grouped"), std::string::npos);
+    EXPECT_EQ(flatten(none), "");
+}
+
 struct ViewCase {
     const char* name;
     std::string sql;
