@@ -120,6 +120,11 @@ struct HandOverFault {
     bool lose;              // else the statement is refused and the connection stays
 };
 
+void PrintTo(const HandOverFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
 class HandOverFaults : public ModuleFaults, public ::testing::WithParamInterface<HandOverFault> {};
 
 TEST_P(HandOverFaults, KeepParametersLanguageAndRowsAndTheNextHandOverTakesThem)
@@ -252,6 +257,11 @@ struct AccountingFault {
     const char* statement;
     bool lose;
 };
+
+void PrintTo(const AccountingFault& f, std::ostream* os)
+{
+    *os << f.name;
+}
 
 class AccountingFaults : public ModuleFaults, public ::testing::WithParamInterface<AccountingFault> {};
 

@@ -161,6 +161,11 @@ struct LoginCase {
     std::optional<std::string> storedRolePassword;  // in the database
 };
 
+void PrintTo(const LoginCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OwnLogin : public Secrets, public ::testing::WithParamInterface<LoginCase> {};
 
 // The module logs in by itself when a window needs the database before the
@@ -294,6 +299,11 @@ struct ToolCase {
     const char* name;
     std::vector<std::string> args;  // "{db}" is the stand-in file, "{dir}" the test's folder
 };
+
+void PrintTo(const ToolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Tool : public Secrets, public ::testing::WithParamInterface<ToolCase> {};
 
