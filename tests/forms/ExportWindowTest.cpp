@@ -168,7 +168,9 @@ TEST_F(ExportTest, ExportarRelatorioOpensTheExportWindowModallyWithTheCallersDat
         EXPECT_EQ(exportWindow->NumeroTotalColunas, 7);
         EXPECT_EQ(exportWindow->windowTitle(), QStringLiteral("Exportar"));
         inspected = true;
-        QTest::keyClick(exportWindow, Qt::Key_Escape);  // closes without saving
+        // Closed without saving. Not by Esc: the shortcut acts only once the
+        // window is also active, which under load comes later than visible.
+        exportWindow->close();
     });
     w.exportar_relatorio(query, counted.definition, 7);
     EXPECT_TRUE(inspected);
