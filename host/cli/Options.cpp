@@ -25,13 +25,13 @@ ParsedOptions::ParsedOptions(const Arguments& args, std::vector<OptionSpec> spec
             inlineValue = name.substr(eq + 1);
             name.resize(eq);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& s : specs)
             if (s.name == name)
-                spec = &s;
-        if (!spec)
+                option = &s;
+        if (!option)
             throw UsageError("unknown option --" + name);
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (inlineValue)
                 throw UsageError("option --" + name + " takes no value");
             values_[name] = "";

@@ -993,12 +993,12 @@ private:
         pos_ += 2;  // TRIM (
         auto e = make(Expr::Kind::Trim, start);
         e->text = "BOTH";
-        bool spec = false;
+        bool sideGiven = false;
         if (keyword("LEADING") || keyword("TRAILING") || keyword("BOTH")) {
             e->text = upperAscii(next().text);
-            spec = true;
+            sideGiven = true;
         }
-        if (spec && acceptKeyword("FROM")) {
+        if (sideGiven && acceptKeyword("FROM")) {
             e->args.push_back(expr());
         } else {
             auto first = expr();
@@ -1006,7 +1006,7 @@ private:
                 e->args.push_back(expr());
                 e->args.push_back(std::move(first));
             } else {
-                if (spec)
+                if (sideGiven)
                     fail("ORA-00923: FROM keyword not found where expected", peek());
                 e->args.push_back(std::move(first));
             }
