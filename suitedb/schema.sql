@@ -85,6 +85,11 @@ CREATE TABLE "ORVEX.V_POSICAO_ETIQUETA" (
 );
 CREATE INDEX "ORVEX.V_POSICAO_ETIQUETA_ABATE" ON "ORVEX.V_POSICAO_ETIQUETA" (DATA_ABATE, TIPO, OPERACAO);
 CREATE INDEX "ORVEX.V_POSICAO_ETIQUETA_ID" ON "ORVEX.V_POSICAO_ETIQUETA" (TIPO, ID);
+-- The report's carcass-label figures read the entered carcass labels of a
+-- range of slaughter days per species: one seek per species, read from the
+-- index alone, instead of every label of the range once per species.
+CREATE INDEX "ORVEX.V_POSICAO_ETIQUETA_CARCACA" ON "ORVEX.V_POSICAO_ETIQUETA"
+    (TIPO, OPERACAO, ID_ESPECIE_GADO, DATA_ABATE, ID_LINHA_PRODUCAO, PESO, QUANTIDADE);
 
 -- ---------------------------------------------------------------------------
 -- Companies and accounting (schema ORVEX_FIS)

@@ -28,6 +28,9 @@ inline constexpr const char* kReplace = "ora_replace";
 inline constexpr const char* kSysdate = "ora_sysdate";
 inline constexpr const char* kUser = "ora_user";
 inline constexpr const char* kGroupKey = "ora_group_key";     // one sort key for the terms of a GROUP BY
+inline constexpr const char* kGroupSums = "ora_group_sums";   // table function: a query's rows grouped by hashing, summed
+inline constexpr int kGroupSumsColumns = 48;                   // result columns one call of it can give
+inline constexpr int kGroupSumsParameters = 16;                // parameters it can bind
 // Registered by the stand-in database's installer, not here.
 inline constexpr const char* kSetRole = "ora_set_role";
 

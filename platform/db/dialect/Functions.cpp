@@ -5,6 +5,8 @@
 // are. Compiled twice: into the engine, and into the loadable extension.
 
 #include "FunctionNames.h"
+#include "GroupKey.h"
+#include "GroupSums.h"
 #include "OracleText.h"
 #include "SqliteApi.h"
 
@@ -608,39 +610,16 @@ void fnGroupKey(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // Called once per row being grouped: the buffer is kept between calls.
     thread_local std::string key;
     key.clear();
-    auto append = [](char tag, const void* data, std::size_t size) {
-        key += tag;
-        key.append(static_cast<const char*>(data), size);
-    };
     for (int i = 0; i < argc; ++i) {
-        switch (sqlite3_value_type(argv[i])) {
-        case SQLITE_NULL: key += 'N'; break;
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_value_int64(argv[i]);
-            append('I', &v, sizeof v);
-            break;
-        }
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_value_double(argv[i]);
-            // A whole number within the integers' range equals that integer.
-            if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-                const sqlite3_int64 v = static_cast<sqlite3_int64>(d);
-                append('I', &v, sizeof v);
-            } else {
-                append('R', &d, sizeof d);
-            }
-            break;
-        }
-        default: {
-            const bool blob = sqlite3_value_type(argv[i]) == SQLITE_BLOB;
-            const void* p = blob ? sqlite3_value_blob(argv[i]) : static_cast<const void*>(sqlite3_value_text(argv[i]));
-            const int n = sqlite3_value_bytes(argv[i]);
-            append(blob ? 'B' : 'T', &n, sizeof n);
-            if (n > 0)
-                key.append(static_cast<const char*>(p), static_cast<std::size_t>(n));
-            break;
-        }
-        }
+        const int type = sqlite3_value_type(argv[i]);
+        const void* bytes = nullptr;
+        if (type == SQLITE_TEXT)
+            bytes = sqlite3_value_text(argv[i]);
+        else if (type == SQLITE_BLOB)
+            bytes = sqlite3_value_blob(argv[i]);
+        appendGroupKeyTerm(key, type, type == SQLITE_INTEGER ? sqlite3_value_int64(argv[i]) : 0,
+                           type == SQLITE_FLOAT ? sqlite3_value_double(argv[i]) : 0.0, bytes,
+                           bytes ? sqlite3_value_bytes(argv[i]) : 0);
     }
     sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
@@ -704,7 +683,7 @@ int installOracleFunctions(sqlite3* db, SessionState* session)
         if (rc != SQLITE_OK)
             return rc;
     }
-    return SQLITE_OK;
+    return installGroupSums(db);
 }
 
 } // namespace dbaccess::dialect

@@ -619,8 +619,11 @@ private:
                 }
                 kept.push_back(expr(*c, ctx));
             }
-            for (const P& c : kept)
+            for (const P& c : kept) {
                 where += (where.empty() ? " WHERE " : " AND ") + (kept.size() == 1 ? c.sql : paren(c));
+                if (parts)
+                    parts->conditions.push_back(c.sql);
+            }
         }
         std::vector<std::string> groupTerms;
         for (const auto& g : b.groupBy)
@@ -841,6 +844,7 @@ private:
     struct BlockParts {
         std::vector<std::string> items;    // select list, without aliases
         std::string where;                 // " WHERE ..." or empty
+        std::vector<std::string> conditions;  // its conjuncts as printed, unparenthesized
         std::vector<std::string> from;     // FROM items as printed
         std::vector<bool> constant;        // which of them are rows of constants
         std::vector<std::string> aliases;  // their printed aliases
@@ -976,13 +980,17 @@ private:
     }
 
     // A branch that joins rows of constants (the piece-type table) to its
-    // rows without any condition on them repeats each row once per constant
-    // row: grouping its own rows first and repeating the groups is the same
-    // partial figures for a fraction of the rows to group (the carcass labels
-    // of the report, five piece types each). Only the constants' plain
-    // columns may be keys, the measures must not read them, and at least one
-    // key must come from the branch's own rows, so that a branch without rows
-    // gives no group. nullopt when the branch is not of that form.
+    // rows repeats each row once per constant row: grouping its own rows first
+    // and repeating the groups gives the same partial figures for a fraction
+    // of the rows to group (the carcass labels of the report, five piece types
+    // each). Only the constants' plain columns may be keys, the measures must
+    // not read them, and at least one key must come from the branch's own
+    // rows, so that a branch without rows gives no group. One condition on
+    // the constants is taken, the movements' choice of piece type
+    // COALESCE(a, b, T.X) = T.X with a and b from the row: COALESCE(a, b) is
+    // grouped on as one more key and COALESCE(key, T.X) = T.X, the same test,
+    // chooses the constant rows of each group. Sums are grouped by hashing
+    // (see groupedByHashing). nullopt when the branch is not of that form.
     std::optional<std::string> groupedBeforeConstantRows(const QueryBlock& branch, const BlockParts& parts,
                                                          const Pushdown& pd)
     {
@@ -1005,43 +1013,195 @@ private:
             return std::any_of(constantAliases.begin(), constantAliases.end(),
                                [&](const std::string& a) { return sql.find(a) != std::string::npos; });
         };
-        if (readsConstants(parts.where))
-            return std::nullopt;
+        // A constant's plain column: "ALIAS"."COLUMN", nothing more.
+        auto constantColumn = [&](const std::string& sql) {
+            return std::any_of(constantAliases.begin(), constantAliases.end(), [&](const std::string& a) {
+                return sql.rfind(a, 0) == 0 && sql.find_first_of(" (),", a.size()) == std::string::npos;
+            });
+        };
 
-        const std::string g = uniqueAlias("$grouped");
-        std::string innerItems, groupBy, outerItems;
-        for (std::size_t k : pd.keys) {
-            const std::string& item = parts.items[k];
-            const std::string name = quoteIdentifier(pd.names[k]);
-            if (readsConstants(item)) {
-                // A constant's plain column: "ALIAS"."COLUMN", nothing more.
-                const bool plainColumn = std::any_of(constantAliases.begin(), constantAliases.end(), [&](const std::string& a) {
-                    return item.rfind(a, 0) == 0 && item.find_first_of(" (),", a.size()) == std::string::npos;
-                });
-                if (!plainColumn)
-                    return std::nullopt;
-                outerItems += (outerItems.empty() ? "" : ", ") + item + " AS " + name;
+        struct Column {
+            std::string sql;   // as printed over the branch's own tables
+            std::string name;  // quoted
+            std::string fn;    // sum, min or max for a measure
+        };
+        std::vector<Column> keys, measures;
+        std::string rowConditions, choices;
+        std::vector<std::pair<std::size_t, std::string>> chosen;  // key, constant column it chooses
+        for (const std::string& c : parts.conditions) {
+            if (!readsConstants(c)) {
+                rowConditions += (rowConditions.empty() ? " WHERE (" : " AND (") + c + ")";
                 continue;
             }
-            innerItems += (innerItems.empty() ? "" : ", ") + item + " AS " + name;
-            groupBy += (groupBy.empty() ? " GROUP BY " : ", ") + item;
-            outerItems += (outerItems.empty() ? "" : ", ") + g + "." + name + " AS " + name;
+            const std::optional<std::pair<std::string, std::string>> choice = chosenByRow(c, constantColumn, readsConstants);
+            if (!choice)
+                return std::nullopt;
+            chosen.emplace_back(keys.size(), choice->second);
+            keys.push_back({choice->first, quoteIdentifier("$choice" + std::to_string(chosen.size())), {}});
         }
-        if (groupBy.empty())
+
+        std::vector<std::string> outer;  // the branch's columns: constant keys, or what the groups give
+        std::vector<std::pair<std::size_t, bool>> source;  // index into keys (true) or measures (false), per outer item
+        for (std::size_t k : pd.keys) {
+            const std::string& item = parts.items[k];
+            if (readsConstants(item)) {
+                if (!constantColumn(item))
+                    return std::nullopt;
+                outer.push_back(item + " AS " + quoteIdentifier(pd.names[k]));
+                continue;
+            }
+            outer.push_back({});
+            source.emplace_back(keys.size(), true);
+            keys.push_back({item, quoteIdentifier(pd.names[k]), {}});
+        }
+        if (keys.empty())
             return std::nullopt;
         for (const auto& [c, fn] : pd.aggregates) {
-            const std::string name = quoteIdentifier(pd.names[c]);
             if (std::optional<std::string> literal = literalZeroOrNull(branch, c)) {
-                outerItems += ", " + *literal + " AS " + name;
+                outer.push_back(*literal + " AS " + quoteIdentifier(pd.names[c]));
                 continue;
             }
             if (readsConstants(parts.items[c]))
                 return std::nullopt;
-            innerItems += ", " + fn + "(" + parts.items[c] + ") AS " + name;
-            outerItems += ", " + g + "." + name + " AS " + name;
+            outer.push_back({});
+            source.emplace_back(measures.size(), false);
+            measures.push_back({parts.items[c], quoteIdentifier(pd.names[c]), fn});
         }
-        return "SELECT " + outerItems + " FROM (SELECT " + innerItems + " FROM " + rowsFrom + parts.where + groupBy + ") AS " + g
-               + constantFrom;
+
+        // The groups, as a table function of their hash table or as a grouped query.
+        const bool hashed = std::all_of(measures.begin(), measures.end(), [](const Column& m) { return m.fn == "sum"; })
+                            && keys.size() + measures.size() <= static_cast<std::size_t>(fn::kGroupSumsColumns);
+        std::string groups;
+        std::vector<std::string> arguments;
+        if (hashed) {
+            std::string query;
+            for (const Column& c : keys)
+                query += (query.empty() ? "SELECT " : ", ") + c.sql;
+            for (const Column& m : measures)
+                query += ", " + m.sql;
+            query = renumberParameters(query + " FROM " + rowsFrom + rowConditions, arguments);
+            if (arguments.size() <= static_cast<std::size_t>(fn::kGroupSumsParameters)) {
+                groups = std::string(fn::kGroupSums) + "(" + quoteString(query) + ", " + std::to_string(keys.size());
+                for (const std::string& a : arguments)
+                    groups += ", " + a;
+                groups += ")";
+            }
+        }
+        const bool byHash = !groups.empty();
+        if (!byHash) {
+            std::string items, groupBy;
+            for (const Column& c : keys) {
+                items += (items.empty() ? "" : ", ") + c.sql + " AS " + c.name;
+                groupBy += (groupBy.empty() ? " GROUP BY " : ", ") + c.sql;
+            }
+            for (const Column& m : measures)
+                items += ", " + m.fn + "(" + m.sql + ") AS " + m.name;
+            groups = "(SELECT " + items + " FROM " + rowsFrom + rowConditions + groupBy + ")";
+        }
+        const std::string g = uniqueAlias("$grouped");
+        auto ref = [&](std::size_t index, bool key) {
+            const std::size_t column = key ? index : keys.size() + index;
+            return g + "." + (byHash ? "c" + std::to_string(column) : (key ? keys[index] : measures[index]).name);
+        };
+        std::string items;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            std::string item = outer[i];
+            if (item.empty()) {
+                const auto [index, key] = source[next++];
+                item = ref(index, key) + " AS " + (key ? keys[index] : measures[index]).name;
+            }
+            items += (i ? ", " : "") + item;
+        }
+        for (const auto& [key, column] : chosen)
+            choices += (choices.empty() ? " WHERE " : " AND ") + ("COALESCE(" + ref(key, true) + ", " + column + ") = " + column);
+        return "SELECT " + items + " FROM " + groups + " AS " + g + constantFrom + choices;
+    }
+
+    // The row's part of a choice of constant rows, "COALESCE(a, b, T.X) = T.X"
+    // (either side), where only T.X reads the constants: COALESCE(a, b), or a
+    // alone, and T.X. nullopt for any other condition.
+    template <class IsConstantColumn, class ReadsConstants>
+    static std::optional<std::pair<std::string, std::string>> chosenByRow(const std::string& condition,
+                                                                          const IsConstantColumn& constantColumn,
+                                                                          const ReadsConstants& readsConstants)
+    {
+        const std::vector<std::string> sides = splitTopLevel(condition, " = ");
+        if (sides.size() != 2)
+            return std::nullopt;
+        for (int s = 0; s < 2; ++s) {
+            const std::string& call = sides[static_cast<std::size_t>(s)];
+            const std::string& column = sides[static_cast<std::size_t>(1 - s)];
+            const std::string open = "COALESCE(";
+            if (!constantColumn(column) || call.rfind(open, 0) != 0 || call.back() != ')')
+                continue;
+            const std::string inside = call.substr(open.size(), call.size() - open.size() - 1);
+            // One call: "COALESCE(a) + COALESCE(b)" begins and ends alike.
+            if (!balanced(inside))
+                continue;
+            std::vector<std::string> args = splitTopLevel(inside, ", ");
+            if (args.size() < 2 || args.back() != column)
+                continue;
+            args.pop_back();
+            std::string row;
+            for (const std::string& a : args) {
+                if (readsConstants(a))
+                    return std::nullopt;
+                row += (row.empty() ? "" : ", ") + a;
+            }
+            return std::make_pair(args.size() == 1 ? row : open + row + ")", column);
+        }
+        return std::nullopt;
+    }
+
+    // Whether every parenthesis of printed SQL outside quotes closes one
+    // opened before it, and all are closed.
+    static bool balanced(const std::string& sql)
+    {
+        int depth = 0;
+        char quote = 0;
+        for (char ch : sql) {
+            if (quote)
+                quote = ch == quote ? 0 : quote;
+            else if (ch == '\'' || ch == '"')
+                quote = ch;
+            else if (ch == '(')
+                ++depth;
+            else if (ch == ')' && --depth < 0)
+                return false;
+        }
+        return depth == 0 && !quote;
+    }
+
+    // Splits printed SQL at `separator` where it stands outside parentheses,
+    // quoted names and texts.
+    static std::vector<std::string> splitTopLevel(const std::string& sql, const std::string& separator)
+    {
+        std::vector<std::string> parts;
+        int depth = 0;
+        char quote = 0;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < sql.size(); ++i) {
+            const char ch = sql[i];
+            if (quote) {
+                if (ch == quote)
+                    quote = 0;  // a doubled quote closes and reopens: the same
+                continue;
+            }
+            if (ch == '\'' || ch == '"')
+                quote = ch;
+            else if (ch == '(')
+                ++depth;
+            else if (ch == ')')
+                --depth;
+            else if (depth == 0 && sql.compare(i, separator.size(), separator) == 0) {
+                parts.push_back(sql.substr(start, i - start));
+                start = i + separator.size();
+                i = start - 1;
+            }
+        }
+        parts.push_back(sql.substr(start));
+        return parts;
     }
 
     // "0" or "NULL" when the branch's column is written as that literal.
@@ -1059,6 +1219,77 @@ private:
         if (e.kind == Expr::Kind::Number && oracle::parseNumber(e.text, v) && v == 0)
             return "0";
         return std::nullopt;
+    }
+
+    // A branch whose partial figures are all sums is grouped by
+    // ora_group_sums: its rows go through a hash table of the groups once
+    // instead of being sorted (the report's movement branches give about a
+    // million rows a year to a few thousand groups). The branch is printed
+    // as it would be, read by one query of the keys and the measures that are
+    // not a literal; that query's parameters are renumbered from ?1 and bound
+    // from the call's own arguments. nullopt keeps the sorted form: a MIN or
+    // MAX, or more columns or parameters than one call takes.
+    std::optional<std::string> groupedByHashing(const std::string& branchSql, const QueryBlock& branch, const Pushdown& pd)
+    {
+        std::vector<std::size_t> measures;
+        for (const auto& [c, fn] : pd.aggregates) {
+            if (literalZeroOrNull(branch, c))
+                continue;
+            if (fn != "sum")
+                return std::nullopt;
+            measures.push_back(c);
+        }
+        if (pd.keys.size() + measures.size() > static_cast<std::size_t>(fn::kGroupSumsColumns))
+            return std::nullopt;
+        const std::string rows = uniqueAlias("$rows");
+        std::string query;
+        for (std::size_t c : pd.keys)
+            query += (query.empty() ? "SELECT " : ", ") + rows + "." + quoteIdentifier(pd.names[c]);
+        for (std::size_t c : measures)
+            query += ", " + rows + "." + quoteIdentifier(pd.names[c]);
+        query += " FROM (" + branchSql + ") AS " + rows;
+        std::vector<std::string> arguments;
+        query = renumberParameters(query, arguments);
+        if (arguments.size() > static_cast<std::size_t>(fn::kGroupSumsParameters))
+            return std::nullopt;
+
+        const std::string g = uniqueAlias("$partial");
+        std::string items;
+        int column = 0;
+        for (std::size_t c : pd.keys)
+            items += (items.empty() ? "" : ", ") + g + ".c" + std::to_string(column++) + " AS " + quoteIdentifier(pd.names[c]);
+        for (const auto& [c, fn] : pd.aggregates) {
+            const std::optional<std::string> literal = literalZeroOrNull(branch, c);
+            items += ", " + (literal ? *literal : g + ".c" + std::to_string(column++)) + " AS " + quoteIdentifier(pd.names[c]);
+        }
+        std::string call = std::string(fn::kGroupSums) + "(" + quoteString(query) + ", " + std::to_string(pd.keys.size());
+        for (const std::string& a : arguments)
+            call += ", " + a;
+        return "SELECT " + items + " FROM " + call + ") AS " + g;
+    }
+
+    // Gives the parameters of printed SQL (markers, numbered when the whole
+    // statement is printed) the numbers ?1, ?2, ... in order of first use;
+    // `arguments` gets the marker of each number, to be bound from the
+    // enclosing statement. Texts never hold a marker (see quoteString).
+    static std::string renumberParameters(const std::string& sql, std::vector<std::string>& arguments)
+    {
+        std::string out;
+        out.reserve(sql.size());
+        for (std::size_t i = 0; i < sql.size(); ++i) {
+            const std::size_t end = sql[i] == kMarkBegin ? sql.find(kMarkEnd, i) : std::string::npos;
+            if (end == std::string::npos) {
+                out += sql[i];
+                continue;
+            }
+            const std::string marker = sql.substr(i, end - i + 1);
+            auto found = std::find(arguments.begin(), arguments.end(), marker);
+            if (found == arguments.end())
+                found = arguments.insert(arguments.end(), marker);
+            out += "?" + std::to_string(found - arguments.begin() + 1);
+            i = end;
+        }
+        return out;
     }
 
     // The UNION ALL view with each branch grouped on the block's keys.
@@ -1091,6 +1322,10 @@ private:
             blockParts_ = nullptr;
             if (std::optional<std::string> eager = groupedBeforeConstantRows(branch, parts, pd)) {
                 out.sql += (i ? " UNION ALL " : "") + *eager;
+                continue;
+            }
+            if (std::optional<std::string> hashed = groupedByHashing(term.sql, branch, pd)) {
+                out.sql += (i ? " UNION ALL " : "") + *hashed;
                 continue;
             }
             const std::string inner = uniqueAlias("$partial");

@@ -101,6 +101,29 @@ TEST_F(Grouping, BranchesRepeatingRowsOfConstantsAreGroupedBeforeTheRepetition)
     EXPECT_EQ(flatten(none), "");
 }
 
+TEST_F(Grouping, BranchesChoosingConstantRowsByARowValueAreGroupedBeforeTheChoice)
+{
+    // The movements' piece type: the first known of A and B, else every type;
+    // a type no constant row has chooses none.
+    db.exec(R"(CREATE TABLE "ORVEX.Q" (DIA NUMBER, A NUMBER, B NUMBER, QTD NUMBER);
+               INSERT INTO "ORVEX.Q" VALUES (1, 1, NULL, 10), (1, NULL, 2, 20), (1, NULL, NULL, 40), (2, 3, 1, 80),
+                                            (2, 9, NULL, 160), (2, 1, NULL, 5), (NULL, NULL, NULL, NULL);)");
+    const std::string types = "(select 1 tipo from dual union all select 2 from dual union all select 3 from dual)";
+    const std::string rows = "1,1,150;1,2,60;1,3,40;2,3,80;3,1,NULL;NULL,1,200";
+    const Result r = query("select v.dia, v.tipo, sum(v.qtd) q from (select q.dia, t.tipo, q.qtd from orvex.q q, " + types
+                           + " t where nvl(nvl(q.a, q.b), t.tipo) = t.tipo and q.qtd <> 5 "
+                             "union all select n.dia, 1, n.qtd from orvex.n n) v group by v.dia, v.tipo order by 1, 2");
+    EXPECT_NE(r.translation.steps[0].sql.find("$grouped"), std::string::npos) << r.translation.steps[0].sql;
+    EXPECT_EQ(flatten(r), rows);
+
+    // Any other condition on the constants keeps the branch as it stands.
+    const Result other = query("select v.dia, v.tipo, sum(v.qtd) q from (select q.dia, t.tipo, q.qtd from orvex.q q, " + types
+                               + " t where nvl(nvl(q.a, q.b), t.tipo) = t.tipo + 0 and q.qtd <> 5 "
+                                 "union all select n.dia, 1, n.qtd from orvex.n n) v group by v.dia, v.tipo order by 1, 2");
+    EXPECT_EQ(other.translation.steps[0].sql.find("$grouped"), std::string::npos) << other.translation.steps[0].sql;
+    EXPECT_EQ(flatten(other), rows);
+}
+
 struct ViewCase {
     const char* name;
     std::string sql;
