@@ -216,6 +216,12 @@ void addMeasure(Sum& sum, sqlite3_stmt* stmt, int column)
     }
 }
 
+void addMeasures(Group& g, sqlite3_stmt* stmt, int keys, int columns)
+{
+    for (int m = keys; m < columns; ++m)
+        addMeasure(g.sums[static_cast<std::size_t>(m - keys)], stmt, m);
+}
+
 int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
 {
     auto* cursor = reinterpret_cast<Cursor*>(c);
@@ -256,8 +262,10 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
     cursor->columns = columns;
 
     std::unordered_map<std::string, std::size_t> index;
-    std::string key;
+    std::string key, previousKey;
+    std::size_t previous = 0;
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        key.swap(previousKey);
         key.clear();
         for (int k = 0; k < cursor->keys; ++k) {
             const int type = sqlite3_column_type(stmt.get(), k);
@@ -270,7 +278,14 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
                                type == SQLITE_FLOAT ? sqlite3_column_double(stmt.get(), k) : 0.0, bytes,
                                bytes ? sqlite3_column_bytes(stmt.get(), k) : 0);
         }
+        // A branch's rows come mostly in runs of one group (a slaughter day's
+        // movements of one species): the run's group is found without hashing.
+        if (!cursor->groups.empty() && key == previousKey) {
+            addMeasures(cursor->groups[previous], stmt.get(), cursor->keys, columns);
+            continue;
+        }
         auto [it, fresh] = index.try_emplace(key, cursor->groups.size());
+        previous = it->second;
         if (fresh) {
             Group g;
             g.keys.resize(static_cast<std::size_t>(cursor->keys));
@@ -292,9 +307,7 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
             g.sums.resize(static_cast<std::size_t>(columns - cursor->keys));
             cursor->groups.push_back(std::move(g));
         }
-        Group& g = cursor->groups[it->second];
-        for (int m = cursor->keys; m < columns; ++m)
-            addMeasure(g.sums[static_cast<std::size_t>(m - cursor->keys)], stmt.get(), m);
+        addMeasures(cursor->groups[previous], stmt.get(), cursor->keys, columns);
     }
     if (rc != SQLITE_DONE)
         return fail(cursor, rc, sqlite3_errmsg(db));
