@@ -112,12 +112,42 @@ struct Const {
     }
 };
 
+// A value known at translation time. A value that a bound parameter gave
+// notes every look at it in that parameter's flag: from then on the printed
+// statement may hold only for that value (it was folded, or it chose what was
+// printed), and the engine's cache keys the translation on it. Asking whether
+// a value is known is no look: that depends only on the kind of value bound.
+class Known {
+public:
+    Known() = default;
+    Known(const Const& c) : c_(c) {}
+
+    explicit operator bool() const { return c_.has_value(); }
+    bool has_value() const { return c_.has_value(); }
+    const Const& operator*() const { return look(); }
+    const Const* operator->() const { return &look(); }
+
+    // The value came from a parameter; `looked` is that parameter's flag.
+    void notedIn(bool* looked) { looked_ = looked; }
+
+private:
+    const Const& look() const
+    {
+        if (looked_)
+            *looked_ = true;
+        return c_.value();
+    }
+
+    std::optional<Const> c_;
+    bool* looked_ = nullptr;
+};
+
 // An expression as printed, with what is known of it.
 struct P {
     std::string sql;
     Ty type = Ty::Unknown;
     bool atomic = true;            // needs no parentheses as an operand
-    std::optional<Const> value;    // known at translation time
+    Known value;                   // known at translation time
     bool fromParam = false;        // the value comes from a bound parameter
     bool literal = false;          // written as a literal (or NULL)
     bool param = false;            // a bare parameter
@@ -325,6 +355,16 @@ public:
     Translator(std::string_view sql, const std::vector<Token>& tokens, const Catalog& catalog, const ParamMap& params)
         : sql_(sql), tokens_(tokens), catalog_(catalog), params_(params)
     {
+    }
+
+    // The parameters whose values what was printed depends on, upper case, sorted.
+    std::vector<std::string> valueDependentParameters() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, looked] : valueLooked_)
+            if (looked)
+                names.push_back(name);
+        return names;
     }
 
     Translation run(const Script& script)
@@ -1940,6 +1980,8 @@ private:
                     p.value = Const::number(v.asFloat());
                 }
                 p.fromParam = p.value.has_value();
+                if (p.fromParam)
+                    p.value.notedIn(&valueLooked_[name]);
             }
         }
         return p;
@@ -2965,6 +3007,8 @@ private:
     const std::vector<Token>& tokens_;
     const Catalog& catalog_;
     const ParamMap& params_;
+    // Per parameter with a known value: whether that value was looked at.
+    std::map<std::string, bool> valueLooked_;
     std::set<std::string> aliases_;
     std::vector<std::vector<Cte>> ctes_;
     int depth_ = 0;
@@ -3087,7 +3131,9 @@ Translation translate(std::string_view oracleSql, const Catalog& catalog, const 
         return std::move(*role);
     const std::vector<Token> tokens = tokenize(oracleSql);
     const ast::Script script = parseScript(oracleSql, tokens);
-    Translation t = Translator(oracleSql, tokens, catalog, params).run(script);
+    Translator translator(oracleSql, tokens, catalog, params);
+    Translation t = translator.run(script);
+    t.valueDependentParameters = translator.valueDependentParameters();
     t.parameterNames = parameterNames(oracleSql);
     return t;
 }

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <cctype>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <iterator>
 
 namespace dbaccess {
 
@@ -17,6 +19,63 @@ bool startsWith(std::string_view s, std::string_view prefix)
 std::string afterPrefix(const std::string& msg, std::string_view prefix)
 {
     return msg.substr(prefix.size());
+}
+
+// A value's kind, which decides whether the adapter knows the value at all
+// (a non-finite number it does not).
+char valueKind(const Value& v)
+{
+    switch (v.type()) {
+    case FieldType::Integer: return 'i';
+    case FieldType::Float: return std::isfinite(v.asFloat()) ? 'f' : 'x';
+    case FieldType::DateTime: return 'd';
+    case FieldType::Text: return 't';
+    case FieldType::Blob: return 'b';
+    default: return 'n';
+    }
+}
+
+// What a statement's translation depends on whatever the values: its text
+// and each parameter's type and kind of value.
+std::string statementKey(std::string_view sql, const dialect::ParamMap& params)
+{
+    std::string key = std::to_string(sql.size()) + ':';
+    key += sql;
+    for (const auto& [name, info] : params) {
+        key += name;
+        key += '=';
+        key += std::to_string(static_cast<int>(info.type));
+        key += info.value ? valueKind(*info.value) : '-';
+        key += '\x1e';
+    }
+    return key;
+}
+
+// The values of the named parameters, exactly as the adapter read them. Only
+// numbers and dates are ever folded; of any other value the kind is enough.
+std::string valuesKey(const std::vector<std::string>& names, const dialect::ParamMap& params)
+{
+    std::string key;
+    for (const std::string& name : names) {
+        key += name;
+        key += '=';
+        const auto it = params.find(name);
+        if (it != params.end() && it->second.value) {
+            const Value& v = *it->second.value;
+            key += valueKind(v);
+            char buf[32];
+            std::to_chars_result r{buf, std::errc()};
+            if (v.type() == FieldType::Integer)
+                r = std::to_chars(buf, std::end(buf), v.asInteger());
+            else if (v.type() == FieldType::Float)
+                r = std::to_chars(buf, std::end(buf), v.asFloat());  // shortest exact form
+            else if (v.type() == FieldType::DateTime)
+                r = std::to_chars(buf, std::end(buf), v.asDateTime().days);
+            key.append(buf, r.ptr);
+        }
+        key += '\x1e';
+    }
+    return key;
 }
 
 } // namespace
@@ -208,32 +267,27 @@ ResultSet runTranslation(const dialect::Translation& t,
 const dialect::Translation& TranslationCache::get(std::string_view sql, const dialect::ParamMap& params,
                                                   const dialect::Catalog& catalog)
 {
-    // The key carries the parameters' types, and the values of numbers and
-    // dates, because the adapter folds those into the statement.
-    std::string key(sql);
-    key += '\x1f';
-    for (const auto& [name, info] : params) {
-        key += name;
-        key += '=';
-        key += std::to_string(static_cast<int>(info.type));
-        if (info.value && (info.type == SqlType::Number || info.type == SqlType::Date)) {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, ":%.17g", info.value->asFloat());
-            key += buf;
+    std::string statement = statementKey(sql, params);
+    if (auto found = index_.find(statement); found != index_.end()) {
+        for (const Entries::iterator& e : found->second) {
+            if (e->values == valuesKey(e->translation.valueDependentParameters, params)) {
+                entries_.splice(entries_.begin(), entries_, e);
+                return e->translation;
+            }
         }
-        key += '\x1e';
-    }
-    auto hit = index_.find(key);
-    if (hit != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, hit->second);
-        return hit->second->translation;
     }
     dialect::Translation t = dialect::translate(sql, catalog, params);
-    entries_.push_front(Entry{key, std::move(t)});
-    index_[key] = entries_.begin();
+    std::string values = valuesKey(t.valueDependentParameters, params);
+    entries_.push_front(Entry{statement, std::move(values), std::move(t)});
+    index_[std::move(statement)].push_back(entries_.begin());
     constexpr std::size_t kCacheSize = 64;
     if (entries_.size() > kCacheSize) {
-        index_.erase(entries_.back().key);
+        const Entries::iterator oldest = std::prev(entries_.end());
+        if (auto found = index_.find(oldest->statement); found != index_.end()) {
+            std::erase(found->second, oldest);
+            if (found->second.empty())
+                index_.erase(found);
+        }
         entries_.pop_back();
     }
     return entries_.front().translation;

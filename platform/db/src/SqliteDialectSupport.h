@@ -15,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace dbaccess {
 
@@ -73,20 +74,26 @@ ResultSet runTranslation(const dialect::Translation& translation,
                          const std::function<ResultSet(const dialect::Step& step, bool wantRows)>& runStep,
                          const std::function<void(const char* sql)>& runPlain);
 
-// Recently used translations. The key holds the statement and what the
-// adapter was told of its parameters.
+// Recently used translations (at most 64). A statement is found by its text
+// and its parameters' types and kinds of value; among its translations, the
+// one made with the same values of the parameters that translation depends
+// on. A translation that depends on no value serves every value: the per-day
+// statements of a report are translated once for the whole period.
 class TranslationCache {
 public:
     const dialect::Translation& get(std::string_view sql, const dialect::ParamMap& params, const dialect::Catalog& catalog);
     void clear();
+    std::size_t size() const { return entries_.size(); }  // translations held
 
 private:
     struct Entry {
-        std::string key;
+        std::string statement;  // text, parameter types and kinds of value
+        std::string values;     // the values the translation depends on
         dialect::Translation translation;
     };
-    std::list<Entry> entries_;
-    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    using Entries = std::list<Entry>;
+    Entries entries_;  // most recently used first
+    std::unordered_map<std::string, std::vector<Entries::iterator>> index_;  // by statement
 };
 
 } // namespace dbaccess

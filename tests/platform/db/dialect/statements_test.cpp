@@ -189,6 +189,16 @@ TEST_F(SuiteObjects, ProductionLinesOfTheUser)
     EXPECT_EQ(got, (std::vector<std::string>{"0 <Todas>", "10 Bovinos"}));
 }
 
+TEST_F(SuiteObjects, PerDayPurchaseListDependsOnlyOnTheCompanysValue)
+{
+    // The report runs it once per slaughter day: the days only bind, so one
+    // translation serves the whole period.
+    const std::string sql = statementText("Q_RecepcaoCompra");
+    const Translation t =
+        dbaccess::dialect::translate(sql, catalog, typedParameters(dbaccess::dialect::parameterNames(sql), true));
+    EXPECT_EQ(t.valueDependentParameters, std::vector<std::string>{"CODIGO_EMPRESA"});
+}
+
 TEST_F(SuiteObjects, BlocksRunTheirSteps)
 {
     const Result r = run(db, catalog, statementText("Translate_ZeraInconsistencia"));

@@ -147,6 +147,63 @@ TEST_F(Adapter, FoldedParametersLeaveNoBinding)
     EXPECT_NE(one.steps[0].sql.find("\"L\".\"ID\" = ?1"), std::string::npos) << one.steps[0].sql;
 }
 
+// The parameters whose values a translation depends on: folded into the text,
+// or deciding what was printed. With other values of the other parameters the
+// translation must stay the same: the engine's cache hands it out for them.
+struct DependenceCase {
+    const char* name;
+    const char* sql;
+    std::vector<std::string> dependsOn;
+};
+
+class ValueDependence : public Adapter, public ::testing::WithParamInterface<DependenceCase> {
+protected:
+    // Dates A, B and D, numbers N and E; the second set differs in every value.
+    static ParamMap values(bool second)
+    {
+        auto day = [&](int d) { return ParamInfo{SqlType::Date, Value::fromDateTime(dbaccess::toDateTime({2024, 3, d + (second ? 1 : 0)}))}; };
+        ParamMap params;
+        params["A"] = day(1);
+        params["B"] = day(20);
+        params["D"] = day(5);
+        params["N"] = ParamInfo{SqlType::Number, Value::fromFloat(second ? 5 : 0)};
+        params["E"] = ParamInfo{SqlType::Number, Value::fromInteger(second ? 3 : 0)};
+        return params;
+    }
+};
+
+TEST_P(ValueDependence, NamesTheParametersWhoseValuesShapedTheText)
+{
+    const ParamMap first = values(false);
+    const Translation t = tr(GetParam().sql, first);
+    EXPECT_EQ(t.valueDependentParameters, GetParam().dependsOn);
+
+    ParamMap others = values(true);
+    for (const std::string& name : t.valueDependentParameters)
+        others[name] = first.at(name);
+    const Translation same = tr(GetParam().sql, others);
+    ASSERT_EQ(same.steps.size(), t.steps.size());
+    for (std::size_t i = 0; i < t.steps.size(); ++i) {
+        EXPECT_EQ(same.steps[i].sql, t.steps[i].sql);
+        EXPECT_EQ(same.steps[i].parameters, t.steps[i].parameters);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapter, ValueDependence,
+    ::testing::Values(
+        DependenceCase{"boundOnly", "select id from orvex.t where data between :a and :b and id = :n", {}},
+        DependenceCase{"boundBeforeTheColumn", "select id from orvex.t where :n = id and :d <= data", {}},
+        DependenceCase{"truncFolded", "select id from orvex.t where data <= trunc(:d) + 0.99999", {"D"}},
+        DependenceCase{"decodeChoosesABranch", "select id from orvex.t where id = decode(:n, 0, id, :n)", {"N"}},
+        DependenceCase{"arithmetic", "select id from orvex.t where id = :n + 1", {"N"}},
+        DependenceCase{"nullTestDecided", "select id from orvex.t where :n is null or id = :n", {"N"}},
+        DependenceCase{"rownumLimit", "select id from orvex.t where rownum <= :n", {"N"}},
+        DependenceCase{"onlyTheFoldedOne",
+                       "select id from orvex.t where data between :a and :b and id = decode(:e, 0, id, :e)", {"E"}},
+        DependenceCase{"procedureArgument", "begin orvex.pkg_orvex.set_empresa(:n + 1); end;", {"N"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Adapter, NativeFormsInFilters)
 {
     const Translation t = tr("select id from orvex.t t where nvl(nvl(t.nome, 'a'), 'b') = 'a' "

@@ -74,6 +74,13 @@ struct Translation {
     std::vector<Step> steps;
     // Every parameter name the statement uses, upper case, in order of first use.
     std::vector<std::string> parameterNames;
+    // The parameters whose values the translation depends on (folded into a
+    // literal, or deciding what was printed), upper case, sorted. The same
+    // translation holds for any values of the other parameters, as long as
+    // each keeps its type and its kind of value (none given, NULL, integer,
+    // finite or non-finite floating-point number, date-time): the kind alone
+    // decides whether a value is known to the adapter at all.
+    std::vector<std::string> valueDependentParameters;
 };
 
 Translation translate(std::string_view oracleSql, const Catalog& catalog, const ParamMap& params);
