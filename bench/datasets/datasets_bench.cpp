@@ -234,15 +234,15 @@ void PurchaseLists(benchmark::State& state)
 
 // The longest range runs twice: a run takes seconds.
 #define EST024_RANGES(b)                                                                                     \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Arg(1)->Arg(31);               \
-    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)->Arg(365)
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0)->Arg(1)->Arg(31);               \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2)->Arg(365)
 
 EST024_RANGES(Relatorio);
 EST024_RANGES(Resumo);
 EST024_RANGES(ResumoRecepcaoCompra);
 EST024_RANGES(PurchaseLists);
 EST024_RANGES(Request);
-BENCHMARK(RequestSmallPlant)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Arg(31);
+BENCHMARK(RequestSmallPlant)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0)->Arg(31);
 
 } // namespace
 

@@ -1,6 +1,11 @@
 #include "reports/quarters/DataSets.h"
 
+#include "dbaccess/Connection.h"
+#include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+
+#include <future>
+#include <memory>
 
 #include <QFile>
 
@@ -43,6 +48,12 @@ double DataSets::currentCompany() const
 
 void DataSets::openRelatorio(const RequestFilters& f)
 {
+    bindRelatorio(f);
+    Q_Relatorio.open();
+}
+
+void DataSets::bindRelatorio(const RequestFilters& f)
+{
     Q_Relatorio.close();
     Q_Relatorio.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
     Q_Relatorio.paramByName("DATA_BASE").setDateTime(dbaccess::dateOnly(f.dataBase));
@@ -50,10 +61,15 @@ void DataSets::openRelatorio(const RequestFilters& f)
     Q_Relatorio.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
     Q_Relatorio.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
     Q_Relatorio.paramByName("quebraEmpresa").setFloat(f.quebraEmpresa ? 1 : 0);
-    Q_Relatorio.open();
 }
 
 void DataSets::openResumo(const RequestFilters& f)
+{
+    bindResumo(f);
+    Q_Resumo.open();
+}
+
+void DataSets::bindResumo(const RequestFilters& f)
 {
     Q_Resumo.close();
     Q_Resumo.paramByName("ID_LINHA_PRODUCAO").setFloat(f.idLinhaProducao);
@@ -61,7 +77,6 @@ void DataSets::openResumo(const RequestFilters& f)
     Q_Resumo.paramByName("DATA_BASE_CONSUMO").setDateTime(dbaccess::dateOnly(f.dataBaseConsumo));
     Q_Resumo.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
     Q_Resumo.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
-    Q_Resumo.open();
 }
 
 void DataSets::openResumoRecepcaoCompra(const RequestFilters& f, double codigoEmpresa)
@@ -76,8 +91,30 @@ void DataSets::openResumoRecepcaoCompra(const RequestFilters& f, double codigoEm
 
 void DataSets::openRequest(const RequestFilters& f)
 {
-    openRelatorio(f);
-    openResumo(f);
+    // The main data set and the species summary walk the same movements, each
+    // for about half of the request's time. Where the database gives a second
+    // session (the embedded one), the summary runs on it in a thread of its
+    // own while the main data set runs here: one core each.
+    bindRelatorio(f);
+    bindResumo(f);
+    dbaccess::Database* database = dbaccess::Database::find(Q_Resumo.databaseName());
+    std::unique_ptr<dbaccess::Connection> reader = database ? database->connection().openReader() : nullptr;
+    if (!reader) {
+        Q_Relatorio.open();
+        Q_Resumo.open();
+    } else {
+        std::future<dbaccess::ResultSet> summary =
+            std::async(std::launch::async, [&reader, statement = Q_Resumo.statement()] {
+                return reader->execute(statement.sql, statement.params);
+            });
+        try {
+            Q_Relatorio.open();
+        } catch (...) {
+            summary.wait();  // the thread reads through `reader`: it ends first
+            throw;
+        }
+        Q_Resumo.openWith(summary.get());
+    }
     // Read right after the main data set was opened: its first row.
     openResumoRecepcaoCompra(f, currentCompany());
 }

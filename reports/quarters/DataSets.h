@@ -36,9 +36,10 @@ public:
     dbaccess::Query Q_ResumoRecepcaoCompra;
 
     // The request: close, bind and open the main data set, the species summary
-    // and the purchase summary, in that order (dates as whole days, numbers as
-    // floating-point values). The purchase summary's company is the main data
-    // set's first row's, 0 when empty or when there is no row.
+    // and the purchase summary (dates as whole days, numbers as floating-point
+    // values); on the embedded database the first two at the same time, on two
+    // sessions. The purchase summary's company is the main data set's first
+    // row's, 0 when empty or when there is no row.
     void openRequest(const RequestFilters& filters);
 
     // The three steps of openRequest, for tools that need one data set.
@@ -55,6 +56,10 @@ public:
 
     // The company of the main data set's current row as a number (0 when empty).
     double currentCompany() const;
+
+private:
+    void bindRelatorio(const RequestFilters& filters);
+    void bindResumo(const RequestFilters& filters);
 };
 
 } // namespace quarters

@@ -227,9 +227,19 @@ void Query::open()
 {
     if (active_)
         return;
+    openWith(database().connection().execute(sql_.text(), bindings()));
+}
+
+Query::Statement Query::statement() const
+{
+    return {sql_.text(), bindings()};
+}
+
+void Query::openWith(ResultSet rows)
+{
+    close();
     Database& db = database();
-    ResultSet r = db.connection().execute(sql_.text(), bindings());
-    result_ = std::move(r);
+    result_ = std::move(rows);
     active_ = true;
     openOn_ = &db;
     db.registerQuery(this);

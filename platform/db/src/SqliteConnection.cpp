@@ -109,6 +109,26 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
+std::unique_ptr<Connection> SqliteConnection::openReader() const
+{
+    if (!db_ || !sqlite3_get_autocommit(db_))
+        return nullptr;
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (!file || !*file)
+        return nullptr;
+    SqliteOptions options;
+    options.path = file;
+    options.user = session_.user;
+    auto reader = std::make_unique<SqliteConnection>(options);
+    // The functions of the other session hold its state by address: copied
+    // into it, never replaced.
+    reader->session_.user = session_.user;
+    reader->session_.clockOffsetDays = session_.clockOffsetDays;
+    reader->session_.enabledRoles = session_.enabledRoles;
+    reader->session_.variables = session_.variables;
+    return reader;
+}
+
 void SqliteConnection::close()
 {
     if (db_) {

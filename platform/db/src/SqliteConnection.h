@@ -33,6 +33,7 @@ public:
     std::string user() const override { return session_.user; }
     void setClockOffset(double days) override { session_.clockOffsetDays = days; }
     std::string backend() const override { return "sqlite"; }
+    std::unique_ptr<Connection> openReader() const override;
 
     sqlite3* handle() const { return db_; }
     SessionState& session() { return session_; }

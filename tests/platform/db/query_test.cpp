@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
 using namespace dbaccess;
 
 namespace {
@@ -194,4 +198,53 @@ TEST(DatabaseLogin, AfterConnectRunsOnlyOnAnOwnLoginAndItsFailureKeepsTheConnect
     attached.attach(host.get());
     attached.connection();
     EXPECT_EQ(calls, 1);
+}
+
+namespace {
+
+// A database file of the fixture's table, removed at the end.
+struct FileDatabase {
+    std::string path = ::testing::TempDir() + "reader_" + std::to_string(::getpid()) + ".db";
+    FileDatabase() { std::remove(path.c_str()); }
+    ~FileDatabase() { std::remove(path.c_str()); }
+};
+
+} // namespace
+
+TEST_F(QueryFixture, AReaderIsAnotherSessionOfTheSameFileOnly)
+{
+    EXPECT_EQ(conn->openReader(), nullptr) << "in memory: no other session sees it";
+
+    FileDatabase file;
+    conn->executeNative("VACUUM INTO '" + file.path + "'");
+    auto onFile = Connection::open("sqlite:" + file.path + ";user=tester");
+    onFile->setClockOffset(-400);
+    const std::unique_ptr<Connection> reader = onFile->openReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->user(), "TESTER");
+    const std::string year = "SELECT TO_CHAR(SYSDATE, 'YYYY') Y FROM DUAL";
+    EXPECT_EQ(reader->execute(year).rows, onFile->execute(year).rows) << "the same clock";
+    EXPECT_EQ(reader->execute("SELECT COUNT(*) N FROM ORVEX.ITEM").rows[0][0].asFloat(), 3);
+
+    // Changes not yet committed are this session's own: no reader then.
+    onFile->executeNative("BEGIN");
+    onFile->executeNative(R"(DELETE FROM "ORVEX.ITEM")");
+    EXPECT_EQ(onFile->openReader(), nullptr);
+    onFile->executeNative("ROLLBACK");
+    EXPECT_NE(onFile->openReader(), nullptr);
+}
+
+TEST_F(QueryFixture, OpensOnRowsFetchedElsewhereAsOpenWould)
+{
+    Query q;
+    q.sql().setText("SELECT ID, NOME FROM ORVEX.ITEM WHERE ID >= :ID ORDER BY ID");
+    q.paramByName("ID").setFloat(2);
+    const Query::Statement s = q.statement();
+    q.openWith(conn->execute(s.sql, s.params));
+    EXPECT_TRUE(q.isActive());
+    EXPECT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fieldByName("NOME").asString(), "dois");
+    q.close();
+    q.open();
+    EXPECT_EQ(q.recordCount(), 2);
 }

@@ -65,6 +65,14 @@ public:
     // Backend name: "sqlite" or "odbc".
     virtual std::string backend() const = 0;
 
+    // A second session on the same database with this one's user, roles,
+    // clock and package variables, to read at the same time from another
+    // thread. nullptr when there is none to be had: a server reached through
+    // ODBC (a second login), a database only this session sees (in memory), or
+    // while this session holds changes not yet committed, which the other
+    // would not see.
+    virtual std::unique_ptr<Connection> openReader() const { return nullptr; }
+
 protected:
     Connection() = default;
 };

@@ -100,6 +100,15 @@ public:
 
     // Runs the statement and keeps all its rows; the first row becomes current.
     void open();
+    // The statement as open() runs it, for running it elsewhere (another
+    // session, another thread): its text and bound values, copied.
+    struct Statement {
+        std::string sql;
+        Bindings params;
+    };
+    Statement statement() const;
+    // Opens on rows that statement() gave elsewhere, as open() would.
+    void openWith(ResultSet rows);
     void close();
     bool isActive() const { return active_; }
     // Runs a statement that returns no rows (DML, blocks, SET ROLE).
