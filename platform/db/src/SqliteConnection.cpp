@@ -116,10 +116,28 @@ std::unique_ptr<Connection> SqliteConnection::openReader() const
     const char* file = sqlite3_db_filename(db_, "main");
     if (!file || !*file)
         return nullptr;
+    // Temporary tables and attached databases are this session's own: a
+    // statement could read them, another session would not find them.
+    auto count = [this](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        long long n = -1;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    if (count("SELECT count(*) FROM sqlite_temp_schema WHERE name <> 'DUAL'") != 0
+        || count("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')") != 0)
+        return nullptr;
     SqliteOptions options;
     options.path = file;
     options.user = session_.user;
-    auto reader = std::make_unique<SqliteConnection>(options);
+    std::unique_ptr<SqliteConnection> reader;
+    try {
+        reader = std::make_unique<SqliteConnection>(options);
+    } catch (const Error&) {
+        return nullptr;  // then this session reads alone
+    }
     // The functions of the other session hold its state by address: copied
     // into it, never replaced.
     reader->session_.user = session_.user;

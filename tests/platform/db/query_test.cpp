@@ -232,6 +232,10 @@ TEST_F(QueryFixture, AReaderIsAnotherSessionOfTheSameFileOnly)
     EXPECT_EQ(onFile->openReader(), nullptr);
     onFile->executeNative("ROLLBACK");
     EXPECT_NE(onFile->openReader(), nullptr);
+
+    // Nor with a table of this session's own that a statement could read.
+    onFile->executeNative(R"(CREATE TEMP TABLE "ORVEX.PROPRIA" (ID NUMBER))");
+    EXPECT_EQ(onFile->openReader(), nullptr);
 }
 
 TEST_F(QueryFixture, OpensOnRowsFetchedElsewhereAsOpenWould)
