@@ -68,9 +68,9 @@ public:
     // A second session on the same database with this one's user, roles,
     // clock and package variables, to read at the same time from another
     // thread. nullptr when there is none to be had: a server reached through
-    // ODBC (a second login), a database only this session sees (in memory), or
-    // while this session holds changes not yet committed, which the other
-    // would not see.
+    // ODBC (a second login), a database only this session sees (in memory),
+    // or while this session holds what the other would not see: changes not
+    // yet committed, temporary tables, attached databases.
     virtual std::unique_ptr<Connection> openReader() const { return nullptr; }
 
 protected:
