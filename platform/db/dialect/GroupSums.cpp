@@ -15,10 +15,9 @@
 namespace dbaccess::dialect {
 namespace {
 
-// Hidden columns after c0..c47: the query, the number of keys, the parameters.
+// Hidden columns after c0..c47: the query, the number of keys, then the
+// parameters; the first of them is kSqlColumn.
 constexpr int kSqlColumn = kGroupSumsColumns;
-constexpr int kKeysColumn = kGroupSumsColumns + 1;
-constexpr int kFirstParameterColumn = kGroupSumsColumns + 2;
 constexpr int kHiddenColumns = 2 + kGroupSumsParameters;
 
 std::string schema()
