@@ -173,7 +173,10 @@ void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultNumber(ctx, a / b);
 }
 
-void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+// ROUND and TRUNC of a number to a number of places (0 when not given): a
+// whole number kept to whole places stays the integer it is.
+template <double (*apply)(double, int)>
+void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     double v = 0, n = 0;
     const Read rv = number(ctx, argv[0], v);
@@ -190,27 +193,7 @@ void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
         return;
     }
-    resultNumber(ctx, oracle::roundNumber(v, places(n)));
-}
-
-void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    double v = 0, n = 0;
-    const Read rv = number(ctx, argv[0], v);
-    if (rv == Read::Failed)
-        return;
-    const Read rn = argc > 1 ? number(ctx, argv[1], n) : Read::Value;
-    if (rn == Read::Failed)
-        return;
-    if (rv == Read::Null || rn == Read::Null) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && places(n) >= 0) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    resultNumber(ctx, oracle::truncNumber(v, places(n)));
+    resultNumber(ctx, apply(v, places(n)));
 }
 
 void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -610,17 +593,8 @@ void fnGroupKey(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // Called once per row being grouped: the buffer is kept between calls.
     thread_local std::string key;
     key.clear();
-    for (int i = 0; i < argc; ++i) {
-        const int type = sqlite3_value_type(argv[i]);
-        const void* bytes = nullptr;
-        if (type == SQLITE_TEXT)
-            bytes = sqlite3_value_text(argv[i]);
-        else if (type == SQLITE_BLOB)
-            bytes = sqlite3_value_blob(argv[i]);
-        appendGroupKeyTerm(key, type, type == SQLITE_INTEGER ? sqlite3_value_int64(argv[i]) : 0,
-                           type == SQLITE_FLOAT ? sqlite3_value_double(argv[i]) : 0.0, bytes,
-                           bytes ? sqlite3_value_bytes(argv[i]) : 0);
-    }
+    for (int i = 0; i < argc; ++i)
+        appendGroupKeyTerm(key, groupKeyTerm(argv[i]));
     sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
@@ -638,10 +612,10 @@ int installOracleFunctions(sqlite3* db, SessionState* session)
     using namespace fn;
     static const Function functions[] = {
         {kDiv, 2, true, guarded<fnDiv>},
-        {kRound, 1, true, guarded<fnRound>},
-        {kRound, 2, true, guarded<fnRound>},
-        {kTrunc, 1, true, guarded<fnTrunc>},
-        {kTrunc, 2, true, guarded<fnTrunc>},
+        {kRound, 1, true, guarded<fnRoundOrTrunc<oracle::roundNumber>>},
+        {kRound, 2, true, guarded<fnRoundOrTrunc<oracle::roundNumber>>},
+        {kTrunc, 1, true, guarded<fnRoundOrTrunc<oracle::truncNumber>>},
+        {kTrunc, 2, true, guarded<fnRoundOrTrunc<oracle::truncNumber>>},
         {kMod, 2, true, guarded<fnMod>},
         {kToNumber, 1, true, guarded<fnToNumber>},
         {kToNumber, 2, true, guarded<fnToNumber>},

@@ -52,18 +52,27 @@ struct Sum {
 
     void addReal(double v)
     {
+        ++count;
+        accumulate(v);
+        approximate = true;
+    }
+    void addInteger(sqlite3_int64 v)
+    {
+        ++count;
+        accumulate(static_cast<double>(v));
+        if (!approximate && !overflow && __builtin_add_overflow(integer, v, &integer))
+            approximate = overflow = true;
+    }
+
+private:
+    void accumulate(double v)
+    {
         const double t = real + v;
         if (std::fabs(real) >= std::fabs(v))
             compensation += (real - t) + v;
         else
             compensation += (v - t) + real;
         real = t;
-    }
-    void addInteger(sqlite3_int64 v)
-    {
-        addReal(static_cast<double>(v));
-        if (!approximate && !overflow && __builtin_add_overflow(integer, v, &integer))
-            approximate = overflow = true;
     }
 };
 
@@ -189,13 +198,10 @@ void addMeasure(Sum& sum, sqlite3_stmt* stmt, int column)
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        ++sum.count;
         sum.addInteger(sqlite3_column_int64(stmt, column));
         return;
     case SQLITE_FLOAT:
-        ++sum.count;
         sum.addReal(sqlite3_column_double(stmt, column));
-        sum.approximate = true;
         return;
     default: {
         // A text or blob counts as the number it reads as, as SUM takes it.
@@ -203,13 +209,10 @@ void addMeasure(Sum& sum, sqlite3_stmt* stmt, int column)
                                                                     sqlite3_value_free);
         if (!v)
             return;
-        ++sum.count;
-        if (sqlite3_value_numeric_type(v.get()) == SQLITE_INTEGER) {
+        if (sqlite3_value_numeric_type(v.get()) == SQLITE_INTEGER)
             sum.addInteger(sqlite3_value_int64(v.get()));
-        } else {
+        else
             sum.addReal(sqlite3_value_double(v.get()));
-            sum.approximate = true;
-        }
         return;
     }
     }
@@ -263,19 +266,13 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
     std::unordered_map<std::string, std::size_t> index;
     std::string key, previousKey;
     std::size_t previous = 0;
+    std::vector<GroupKeyTerm> terms(static_cast<std::size_t>(cursor->keys));
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
         key.swap(previousKey);
         key.clear();
         for (int k = 0; k < cursor->keys; ++k) {
-            const int type = sqlite3_column_type(stmt.get(), k);
-            const void* bytes = nullptr;
-            if (type == SQLITE_TEXT)
-                bytes = sqlite3_column_text(stmt.get(), k);
-            else if (type == SQLITE_BLOB)
-                bytes = sqlite3_column_blob(stmt.get(), k);
-            appendGroupKeyTerm(key, type, type == SQLITE_INTEGER ? sqlite3_column_int64(stmt.get(), k) : 0,
-                               type == SQLITE_FLOAT ? sqlite3_column_double(stmt.get(), k) : 0.0, bytes,
-                               bytes ? sqlite3_column_bytes(stmt.get(), k) : 0);
+            terms[static_cast<std::size_t>(k)] = groupKeyTerm(stmt.get(), k);
+            appendGroupKeyTerm(key, terms[static_cast<std::size_t>(k)]);
         }
         // A branch's rows come mostly in runs of one group (a slaughter day's
         // movements of one species): the run's group is found without hashing.
@@ -287,22 +284,10 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
         previous = it->second;
         if (fresh) {
             Group g;
-            g.keys.resize(static_cast<std::size_t>(cursor->keys));
-            for (int k = 0; k < cursor->keys; ++k) {
-                Cell& cell = g.keys[static_cast<std::size_t>(k)];
-                cell.type = sqlite3_column_type(stmt.get(), k);
-                if (cell.type == SQLITE_INTEGER)
-                    cell.integer = sqlite3_column_int64(stmt.get(), k);
-                else if (cell.type == SQLITE_FLOAT)
-                    cell.real = sqlite3_column_double(stmt.get(), k);
-                else if (cell.type != SQLITE_NULL) {
-                    const void* p = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt.get(), k))
-                                                             : sqlite3_column_blob(stmt.get(), k);
-                    const int n = sqlite3_column_bytes(stmt.get(), k);
-                    if (p && n > 0)
-                        cell.bytes.assign(static_cast<const char*>(p), static_cast<std::size_t>(n));
-                }
-            }
+            for (const GroupKeyTerm& t : terms)
+                g.keys.push_back({t.type, t.integer, t.real,
+                                  t.bytes ? std::string(static_cast<const char*>(t.bytes), static_cast<std::size_t>(t.size))
+                                          : std::string()});
             g.sums.resize(static_cast<std::size_t>(columns - cursor->keys));
             cursor->groups.push_back(std::move(g));
         }

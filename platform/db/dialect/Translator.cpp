@@ -27,6 +27,17 @@
 
 namespace dbaccess::dialect {
 
+std::string quoteIdentifier(std::string_view name)
+{
+    std::string q = "\"";
+    for (char c : name) {
+        if (c == '"')
+            q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
 namespace {
 
 using namespace ast;
@@ -160,17 +171,6 @@ struct P {
 std::string paren(const P& p)
 {
     return p.atomic ? p.sql : "(" + p.sql + ")";
-}
-
-std::string quoteIdentifier(std::string_view name)
-{
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"')
-            q += '"';
-        q += c;
-    }
-    return q + "\"";
 }
 
 bool isOperator(const Token& t, std::string_view op)
@@ -1109,23 +1109,14 @@ private:
         }
 
         // The groups, as a table function of their hash table or as a grouped query.
-        const bool hashed = std::all_of(measures.begin(), measures.end(), [](const Column& m) { return m.fn == "sum"; })
-                            && keys.size() + measures.size() <= static_cast<std::size_t>(fn::kGroupSumsColumns);
         std::string groups;
-        std::vector<std::string> arguments;
-        if (hashed) {
+        if (std::all_of(measures.begin(), measures.end(), [](const Column& m) { return m.fn == "sum"; })) {
             std::string query;
             for (const Column& c : keys)
                 query += (query.empty() ? "SELECT " : ", ") + c.sql;
             for (const Column& m : measures)
                 query += ", " + m.sql;
-            query = renumberParameters(query + " FROM " + rowsFrom + rowConditions, arguments);
-            if (arguments.size() <= static_cast<std::size_t>(fn::kGroupSumsParameters)) {
-                groups = std::string(fn::kGroupSums) + "(" + quoteString(query) + ", " + std::to_string(keys.size());
-                for (const std::string& a : arguments)
-                    groups += ", " + a;
-                groups += ")";
-            }
+            groups = groupSumsCall(query + " FROM " + rowsFrom + rowConditions, keys.size(), measures.size()).value_or("");
         }
         const bool byHash = !groups.empty();
         if (!byHash) {
@@ -1279,18 +1270,15 @@ private:
                 return std::nullopt;
             measures.push_back(c);
         }
-        if (pd.keys.size() + measures.size() > static_cast<std::size_t>(fn::kGroupSumsColumns))
-            return std::nullopt;
         const std::string rows = uniqueAlias("$rows");
         std::string query;
         for (std::size_t c : pd.keys)
             query += (query.empty() ? "SELECT " : ", ") + rows + "." + quoteIdentifier(pd.names[c]);
         for (std::size_t c : measures)
             query += ", " + rows + "." + quoteIdentifier(pd.names[c]);
-        query += " FROM (" + branchSql + ") AS " + rows;
-        std::vector<std::string> arguments;
-        query = renumberParameters(query, arguments);
-        if (arguments.size() > static_cast<std::size_t>(fn::kGroupSumsParameters))
+        const std::optional<std::string> call =
+            groupSumsCall(query + " FROM (" + branchSql + ") AS " + rows, pd.keys.size(), measures.size());
+        if (!call)
             return std::nullopt;
 
         const std::string g = uniqueAlias("$partial");
@@ -1302,34 +1290,41 @@ private:
             const std::optional<std::string> literal = literalZeroOrNull(branch, c);
             items += ", " + (literal ? *literal : g + ".c" + std::to_string(column++)) + " AS " + quoteIdentifier(pd.names[c]);
         }
-        std::string call = std::string(fn::kGroupSums) + "(" + quoteString(query) + ", " + std::to_string(pd.keys.size());
-        for (const std::string& a : arguments)
-            call += ", " + a;
-        return "SELECT " + items + " FROM " + call + ") AS " + g;
+        return "SELECT " + items + " FROM " + *call + " AS " + g;
     }
 
-    // Gives the parameters of printed SQL (markers, numbered when the whole
-    // statement is printed) the numbers ?1, ?2, ... in order of first use;
-    // `arguments` gets the marker of each number, to be bound from the
-    // enclosing statement. Texts never hold a marker (see quoteString).
-    static std::string renumberParameters(const std::string& sql, std::vector<std::string>& arguments)
+    // The call of ora_group_sums that groups the rows of `query` (printed SQL
+    // giving the keys, then the measures) on its first `keys` columns. The
+    // query's parameters (markers, numbered when the whole statement is
+    // printed) become ?1, ?2, ... in order of first use, bound from the
+    // call's own arguments, which are those markers; texts never hold a
+    // marker (see quoteString). nullopt when one call cannot take that many
+    // columns or parameters.
+    static std::optional<std::string> groupSumsCall(const std::string& query, std::size_t keys, std::size_t measures)
     {
-        std::string out;
-        out.reserve(sql.size());
-        for (std::size_t i = 0; i < sql.size(); ++i) {
-            const std::size_t end = sql[i] == kMarkBegin ? sql.find(kMarkEnd, i) : std::string::npos;
+        if (keys + measures > static_cast<std::size_t>(fn::kGroupSumsColumns))
+            return std::nullopt;
+        std::string numbered;
+        std::vector<std::string> arguments;
+        for (std::size_t i = 0; i < query.size(); ++i) {
+            const std::size_t end = query[i] == kMarkBegin ? query.find(kMarkEnd, i) : std::string::npos;
             if (end == std::string::npos) {
-                out += sql[i];
+                numbered += query[i];
                 continue;
             }
-            const std::string marker = sql.substr(i, end - i + 1);
+            const std::string marker = query.substr(i, end - i + 1);
             auto found = std::find(arguments.begin(), arguments.end(), marker);
             if (found == arguments.end())
                 found = arguments.insert(arguments.end(), marker);
-            out += "?" + std::to_string(found - arguments.begin() + 1);
+            numbered += "?" + std::to_string(found - arguments.begin() + 1);
             i = end;
         }
-        return out;
+        if (arguments.size() > static_cast<std::size_t>(fn::kGroupSumsParameters))
+            return std::nullopt;
+        std::string call = std::string(fn::kGroupSums) + "(" + quoteString(numbered) + ", " + std::to_string(keys);
+        for (const std::string& a : arguments)
+            call += ", " + a;
+        return call + ")";
     }
 
     // The UNION ALL view with each branch grouped on the block's keys.

@@ -211,7 +211,7 @@ std::optional<dialect::TableInfo> SqliteConnection::table(std::string_view name)
         dialect::TableInfo t;
         t.sqliteName = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
         Statement cols;
-        std::string pragma = "PRAGMA table_info(" + quoteSqliteIdentifier(t.sqliteName) + ")";
+        std::string pragma = "PRAGMA table_info(" + dialect::quoteIdentifier(t.sqliteName) + ")";
         if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &cols.stmt, nullptr) != SQLITE_OK)
             throwSqliteError(db_, sqlite3_errcode(db_));
         while (sqlite3_step(cols.stmt) == SQLITE_ROW) {

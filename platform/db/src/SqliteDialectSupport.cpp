@@ -191,17 +191,6 @@ void typeColumnsFromValues(ResultSet& result)
     }
 }
 
-std::string quoteSqliteIdentifier(std::string_view name)
-{
-    std::string q = "\"";
-    for (char c : name) {
-        if (c == '"')
-            q += '"';
-        q += c;
-    }
-    return q + "\"";
-}
-
 SqliteFailure oracleStyleFailure(const std::string& msg, int rc)
 {
     const int primary = rc & 0xff;

@@ -41,8 +41,6 @@ dialect::ParamMap paramInfoFor(const Bindings& params);
 // numbers of the suite's database are floating-point fields.
 void typeColumnsFromValues(ResultSet& result);
 
-// Double quotes an identifier for SQLite.
-std::string quoteSqliteIdentifier(std::string_view name);
 
 // Finds a table or view by name without regard to case, in the file and in
 // the connection's temporary objects; ?1 is the name.

@@ -491,7 +491,7 @@ std::optional<dialect::TableInfo> OdbcConnection::table(std::string_view name) c
     if (!found.rows.empty()) {
         dialect::TableInfo t;
         t.sqliteName = found.rows[0][0].asText();
-        const ResultSet columns = run("PRAGMA table_info(" + quoteSqliteIdentifier(t.sqliteName) + ")", {}, Reading::SqliteNative);
+        const ResultSet columns = run("PRAGMA table_info(" + dialect::quoteIdentifier(t.sqliteName) + ")", {}, Reading::SqliteNative);
         for (const auto& row : columns.rows) {
             // cid, name, type, notnull, dflt_value, pk
             dialect::ColumnInfo c;

@@ -85,6 +85,10 @@ struct Translation {
 
 Translation translate(std::string_view oracleSql, const Catalog& catalog, const ParamMap& params);
 
+// A name double-quoted for SQLite (inner double quotes doubled), as the
+// printed statements write every table and column.
+std::string quoteIdentifier(std::string_view name);
+
 // Installs the SQL functions that translated statements call (ora_* helpers:
 // DECODE support, NVL typing, TRUNC, TO_CHAR, ROUND, concatenation, SYSDATE,
 // USER, exact division, ...) into a SQLite connection. `session` must outlive
