@@ -4,7 +4,7 @@
 #include "ExactNumbers.h"
 
 #include "FunctionNames.h"
-#include "OracleText.h"
+#include "OracleDates.h"
 
 #include "decimal/ExactSum.h"
 

@@ -8,6 +8,8 @@
 #include "FunctionNames.h"
 #include "GroupKey.h"
 #include "GroupSums.h"
+#include "OracleDates.h"
+#include "OracleNumbers.h"
 #include "OracleText.h"
 #include "SqliteApi.h"
 

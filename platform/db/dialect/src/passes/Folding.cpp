@@ -5,6 +5,8 @@
 
 #include "passes/Errors.h"
 #include "passes/ExactFolding.h"
+#include "functions/OracleNumbers.h"
+#include "functions/OracleDates.h"
 #include "functions/OracleText.h"
 
 #include <algorithm>
