@@ -22,6 +22,7 @@ class Report;
 
 namespace forms {
 
+class PreviewPanels;
 class TNumEdit;
 
 class TF_Preview : public QWidget {
@@ -56,6 +57,8 @@ public:
     QAction* N3;
     QAction* Sair1;
     QComboBox* AdrockComboBox1;
+    // Search, outline and thumbnails around the pages.
+    PreviewPanels* Panels;
 
     // Binds report (not owned; its output goes to the screen) to the viewer
     // and shows the window maximised and modal; returns when it is closed.
@@ -63,6 +66,10 @@ public:
     // The same without the modal loop: binds and shows, and returns at once.
     // For callers that drive the window themselves.
     void Open(report::Report& report);
+
+    // The status line: the viewer's status, and the report's word that it
+    // found nothing when it did not.
+    QString statusText() const;
 
     // True once the report has been produced since the window was last shown.
     bool executed() const { return Executed; }
@@ -94,6 +101,7 @@ protected:
 private:
     void bind(report::Report& report);
     void enterPageBoxAfterShow();
+    void fitZoomList();
 
     bool Executed = false;
     bool centred_ = false;

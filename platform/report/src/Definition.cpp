@@ -132,6 +132,13 @@ Band* Report::findBand(const QString& bandName)
     return found;
 }
 
+Band& Report::band(const QString& bandName)
+{
+    if (Band* b = findBand(bandName))
+        return *b;
+    throw unknownName("band", bandName);
+}
+
 Group* Report::findGroup(const QString& groupName)
 {
     Group* found = nullptr;

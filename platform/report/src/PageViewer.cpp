@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -57,11 +58,13 @@ void PageViewer::setDocument(std::shared_ptr<const Document> document)
     document_ = std::move(document);
     currentPage_ = 1;
     cachePage_ = -1;
+    marks_.clear();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
     showPosition();
+    emit documentChanged();
     emit pageChanged(currentPage());
 }
 
@@ -88,6 +91,38 @@ void PageViewer::gotoPage(int page)
     viewport()->update();
     showPosition();
     emit pageChanged(currentPage_);
+}
+
+void PageViewer::showArea(int page, const QRectF& area)
+{
+    gotoPage(page);
+    const double scale = pixelsPerMm();
+    const auto bringIntoView = [](QScrollBar* bar, double from, double to, int view) {
+        constexpr double kRoom = 24.0;  // px kept around the area where the page allows
+        if (from - kRoom < bar->value())
+            bar->setValue(static_cast<int>(std::floor(from - kRoom)));
+        else if (to + kRoom > bar->value() + view)
+            bar->setValue(static_cast<int>(std::ceil(to + kRoom - view)));
+    };
+    bringIntoView(verticalScrollBar(), margin_ + area.top() * scale, margin_ + area.bottom() * scale,
+                  viewport()->height());
+    bringIntoView(horizontalScrollBar(), margin_ + area.left() * scale, margin_ + area.right() * scale,
+                  viewport()->width());
+    viewport()->update();
+}
+
+void PageViewer::showPlace(int page, double top)
+{
+    gotoPage(page);
+    verticalScrollBar()->setValue(static_cast<int>(std::floor(margin_ + top * pixelsPerMm())) - margin_ / 2);
+    viewport()->update();
+}
+
+void PageViewer::setMarks(std::vector<Mark> marks)
+{
+    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.page < b.page; });
+    marks_ = std::move(marks);
+    viewport()->update();
 }
 
 void PageViewer::setZoomSetting(ZoomSetting setting)
@@ -208,6 +243,27 @@ void PageViewer::paintEvent(QPaintEvent* event)
     const int x = contentW < view ? (view - image.width()) / 2 : margin_ - horizontalScrollBar()->value();
     const int y = margin_ - verticalScrollBar()->value();
     p.drawImage(QPoint(x, y), image);
+    paintMarks(p, QPoint(x, y));
+}
+
+void PageViewer::paintMarks(QPainter& painter, QPoint pageOrigin)
+{
+    const auto onPage = std::equal_range(marks_.begin(), marks_.end(), Mark{currentPage_, {}, false},
+                                         [](const Mark& a, const Mark& b) { return a.page < b.page; });
+    if (onPage.first == onPage.second)
+        return;
+    // Multiplied over the page: the text stays black on a coloured ground.
+    static const QColor kMark(255, 235, 90);
+    static const QColor kCurrent(255, 150, 30);
+    const double scale = pixelsPerMm();
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    for (auto it = onPage.first; it != onPage.second; ++it) {
+        const QRectF r(pageOrigin.x() + it->area.left() * scale, pageOrigin.y() + it->area.top() * scale,
+                       it->area.width() * scale, it->area.height() * scale);
+        painter.fillRect(r.adjusted(-1, 0, 1, 0), it->current ? kCurrent : kMark);
+    }
+    painter.restore();
 }
 
 void PageViewer::setStatus(const QString& text)

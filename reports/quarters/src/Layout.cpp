@@ -1,5 +1,6 @@
 #include "quarters/Layout.h"
 
+#include <array>
 #include <initializer_list>
 #include <vector>
 
@@ -16,6 +17,7 @@ using report::Group;
 using report::Label;
 using report::Line;
 using report::LineEdge;
+using report::OutlineEntry;
 using report::Report;
 using report::SumField;
 using report::SystemField;
@@ -28,12 +30,31 @@ namespace {
 // Millimetres from the left margin (x) or from the top of the band (y).
 
 constexpr double kPrintableWidth = 284.3;  // A4 landscape less two margins of 6.35
-constexpr double kGridRight = 284.7;       // the column grid ends 0.4 past the margin, as designed
 constexpr double kPad = 0.6;               // text inside a cell keeps off its rules
 constexpr double kLine = 3.4;              // detail and total lines (7 pt)
 constexpr double kHeadRow = 4.0;           // a heading row (8 pt)
 
-const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
+// Column edges. Right of the species and "Abate" columns every grid of the
+// report is the same: the "Quartos" block of the movement grids, whose figure
+// columns the purchase grids share.
+constexpr double kQuartos = 130.4;          // the piece name; the "Quartos" block starts
+constexpr double kFigures = 146.6;          // production count, or received count
+constexpr double kFiguresWeight = 158.5;    // production weight, or received weight
+constexpr double kExpedido = 173.3;         // the shipped block: count, weight
+constexpr double kExpedidoWeight = 189.2;
+constexpr double kDesossado = 205.1;        // the deboned block: count, weight
+constexpr double kDesossadoWeight = 220.95;
+constexpr double kAjuste = 236.8;           // the weight adjustment
+constexpr double kSaldo = 252.7;            // the balance block: count, weight
+constexpr double kSaldoWeight = 268.7;
+constexpr double kGridRight = 284.7;        // the grid ends 0.4 past the margin, as designed
+
+// The purchase grids' own columns, left of the figures.
+constexpr double kPurchaseDescricao = 13.8;
+constexpr double kPurchaseId = 55.6;        // the per-day list; the summary's name runs on to kFigures
+constexpr double kPurchaseOrigem = 74.3;
+constexpr double kPurchaseRazao = 92.6;
+constexpr double kPurchaseBoxRight = 173.6;  // the black box over them ends 0.3 past kExpedido, as designed
 
 // Line spacing of Arial at a point size, in mm: what a text of that size
 // needs vertically, to centre it in a cell.
@@ -123,23 +144,40 @@ bool isNumber(Kind k)
     return k == Kind::Count || k == Kind::Weight;
 }
 
+// The nine figure columns from kFigures to the grid's right edge: produced or
+// received, shipped, deboned (count and weight each), the adjustment's
+// weight, the balance (count and weight). `fields` names them in that order.
+std::vector<Column> figureColumns(const std::array<const char*, 9>& fields, bool greyBalance)
+{
+    static constexpr std::array<double, 10> edges{kFigures,         kFiguresWeight, kExpedido, kExpedidoWeight,
+                                                  kDesossado,       kDesossadoWeight, kAjuste, kSaldo,
+                                                  kSaldoWeight,     kGridRight};
+    static constexpr std::array<Kind, 9> kinds{Kind::Count, Kind::Weight, Kind::Count, Kind::Weight, Kind::Count,
+                                               Kind::Weight, Kind::Weight, Kind::Count, Kind::Weight};
+    std::vector<Column> out;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        out.push_back({edges[i], edges[i + 1], fields[i], kinds[i], greyBalance && edges[i] >= kSaldo});
+    return out;
+}
+
 // The quarter block, the same in the main report and the species summary.
 const std::vector<Column>& quarterColumns()
 {
-    static const std::vector<Column> columns{
-        {130.4, 146.6, "DESCRICAO_PECA", Kind::Text},
-        {146.6, 158.5, "QTDE_PRODUCAO", Kind::Count},
-        {158.5, 173.3, "PESO_PRODUCAO", Kind::Weight},
-        {173.3, 189.2, "QTDE_EXPEDIDO", Kind::Count},
-        {189.2, 205.1, "PESO_EXPEDIDO", Kind::Weight},
-        {205.1, 220.95, "QTDE_DESOSSA", Kind::Count},
-        {220.95, 236.8, "PESO_DESOSSA", Kind::Weight},
-        {236.8, 252.7, "PESO_QUEBRA", Kind::Weight},
-        {252.7, 268.7, "SALDO_QTDE_QUARTOS", Kind::Count, true},
-        {268.7, 284.7, "SALDO_PESO_QUARTOS", Kind::Weight, true},
-    };
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> out{{kQuartos, kFigures, "DESCRICAO_PECA", Kind::Text}};
+        const std::vector<Column> figures =
+            figureColumns({"QTDE_PRODUCAO", "PESO_PRODUCAO", "QTDE_EXPEDIDO", "PESO_EXPEDIDO", "QTDE_DESOSSA",
+                           "PESO_DESOSSA", "PESO_QUEBRA", "SALDO_QTDE_QUARTOS", "SALDO_PESO_QUARTOS"},
+                          true);
+        out.insert(out.end(), figures.begin(), figures.end());
+        return out;
+    }();
     return columns;
 }
+
+// Vertical rules after the names: the "Quartos" block (movement grids only),
+// then the shipped, deboned, adjustment and balance blocks.
+const std::vector<double> kFigureBlockRules{kExpedido, kDesossado, kAjuste, kSaldo, kGridRight};
 
 // The movement grid: the main report's or the species summary's, which
 // differ only in the widths of the species and "Abate" columns.
@@ -152,7 +190,7 @@ struct MovementGrid {
             {0.0, cab, "DESCRICAO_ESPECIE", Kind::Text},
             {cab, carcacas, "QTDE_CABECAS", Kind::Count},
             {carcacas, saldoCarcacas, "QTDE_ABATE", Kind::Count},
-            {saldoCarcacas, 130.4, "QUANTIDADE_NAO_QUARTEADO", Kind::Count, true},
+            {saldoCarcacas, kQuartos, "QUANTIDADE_NAO_QUARTEADO", Kind::Count, true},
         };
         out.insert(out.end(), quarterColumns().begin(), quarterColumns().end());
         return out;
@@ -160,7 +198,9 @@ struct MovementGrid {
     // Vertical rules between the column blocks.
     std::vector<double> rules() const
     {
-        return {0.0, cab, carcacas, saldoCarcacas, 130.4, 173.3, 205.1, 236.8, 252.7, kGridRight};
+        std::vector<double> out{0.0, cab, carcacas, saldoCarcacas, kQuartos};
+        out.insert(out.end(), kFigureBlockRules.begin(), kFigureBlockRules.end());
+        return out;
     }
 };
 
@@ -181,31 +221,28 @@ const std::vector<Column> quarterTotals()
 // receipt, origin and partner columns and with a wide name column.
 std::vector<Column> purchaseColumns(bool perDay)
 {
-    std::vector<Column> out{{0.0, 13.8, "CODIGO_PRODUTO", Kind::Text}};
+    std::vector<Column> out{{0.0, kPurchaseDescricao, "CODIGO_PRODUTO", Kind::Text}};
     if (perDay) {
-        out.push_back({13.8, 55.6, "DESCRICAO", Kind::Text});
-        out.push_back({55.6, 74.3, "ID", Kind::Text});
-        out.push_back({74.3, 92.6, "CODIGO_ENTIDADE", Kind::Code});
-        out.push_back({92.6, 146.6, "RAZAO_SOCIAL", Kind::Text});
+        out.push_back({kPurchaseDescricao, kPurchaseId, "DESCRICAO", Kind::Text});
+        out.push_back({kPurchaseId, kPurchaseOrigem, "ID", Kind::Text});
+        out.push_back({kPurchaseOrigem, kPurchaseRazao, "CODIGO_ENTIDADE", Kind::Code});
+        out.push_back({kPurchaseRazao, kFigures, "RAZAO_SOCIAL", Kind::Text});
     } else {
-        out.push_back({13.8, 146.6, "DESCRICAO", Kind::Text});
+        out.push_back({kPurchaseDescricao, kFigures, "DESCRICAO", Kind::Text});
     }
-    const std::vector<Column> figures{
-        {146.6, 158.5, "QUANTIDADE_COMPRA", Kind::Count},
-        {158.5, 173.3, "PESO_COMPRA", Kind::Weight},
-        {173.3, 189.2, "QUANTIDADE_EXPEDICAO", Kind::Count},
-        {189.2, 205.1, "PESO_EXPEDICAO", Kind::Weight},
-        {205.1, 220.95, "QUANTIDADE_DESOSSA", Kind::Count},
-        {220.95, 236.8, "PESO_DESOSSA", Kind::Weight},
-        {236.8, 252.7, "PESO_QUEBRA", Kind::Weight},
-        {252.7, 268.7, "SALDO_QUANTIDADE", Kind::Count},
-        {268.7, 284.7, "SALDO_PESO", Kind::Weight},
-    };
+    const std::vector<Column> figures =
+        figureColumns({"QUANTIDADE_COMPRA", "PESO_COMPRA", "QUANTIDADE_EXPEDICAO", "PESO_EXPEDICAO",
+                       "QUANTIDADE_DESOSSA", "PESO_DESOSSA", "PESO_QUEBRA", "SALDO_QUANTIDADE", "SALDO_PESO"},
+                      false);
     out.insert(out.end(), figures.begin(), figures.end());
     return out;
 }
 
-const std::vector<double> kPurchaseRules{0.0, 146.6, 173.3, 205.1, 236.8, 252.7, kGridRight};
+const std::vector<double> kPurchaseRules = [] {
+    std::vector<double> out{0.0, kFigures};
+    out.insert(out.end(), kFigureBlockRules.begin(), kFigureBlockRules.end());
+    return out;
+}();
 
 // Only what entered stock is left blank for 0 in the purchase lists; what
 // left it prints its zeros.
@@ -285,7 +322,7 @@ Band speciesFooter(const QString& name, const MovementGrid& grid, const QString&
     band.height = kLine + 0.4;
     addGreyCells(band, grid.columns(), 0.0);
     addRules(band, grid.rules(), 0.0);
-    band.add(outlined(QRectF(130.4, 0.0, 173.3 - 130.4, kLine)));
+    band.add(outlined(QRectF(kQuartos, 0.0, kExpedido - kQuartos, kLine)));
     for (const Column& c : quarterTotals())
         band.add(report::component(textRect(c.x0, c.x1, 0.3, kLine - 0.3), sumOf(c, resetGroup, true, true)));
     return band;
@@ -312,6 +349,17 @@ Band totalAbate(const QString& name, const MovementGrid& grid, const QString& re
     return band;
 }
 
+// The captions of the shipped, deboned, adjustment and balance blocks, one
+// heading row from y: the same over every grid.
+void figureBlockHeadings(Band& band, double y)
+{
+    const Font bold = arial(8, true);
+    headingCell(band, kExpedido, kDesossado, y, kHeadRow, QStringLiteral("Expedido"), bold);
+    headingCell(band, kDesossado, kAjuste, y, kHeadRow, QStringLiteral("Desossado"), bold);
+    headingCell(band, kAjuste, kSaldo, y, kHeadRow, QStringLiteral("Ajuste"), bold, Qt::red, Qt::white);
+    headingCell(band, kSaldo, kGridRight, y, kHeadRow, QStringLiteral("Saldo"), bold, kGrey);
+}
+
 // The three heading rows of a movement grid, from y; the production heading
 // is the label `productionName`.
 void movementHeadings(Band& band, const MovementGrid& grid, double y, const QString& productionName, bool summary)
@@ -322,8 +370,8 @@ void movementHeadings(Band& band, const MovementGrid& grid, double y, const QStr
     const double r1 = y, r2 = y + kHeadRow, r3 = y + 2 * kHeadRow;
 
     // First row: the black "Abate" box and the outlined "Quartos" box.
-    headingCell(band, grid.cab, 130.4, r1, kHeadRow, QStringLiteral("Abate"), bold, Qt::black, Qt::white);
-    headingCell(band, 130.4, kGridRight, r1, kHeadRow, QStringLiteral("Quartos"), bold);
+    headingCell(band, grid.cab, kQuartos, r1, kHeadRow, QStringLiteral("Abate"), bold, Qt::black, Qt::white);
+    headingCell(band, kQuartos, kGridRight, r1, kHeadRow, QStringLiteral("Quartos"), bold);
 
     // The "Abate" columns: over both lower rows in the main report; in the
     // summary the carcass columns name their unit below.
@@ -332,21 +380,20 @@ void movementHeadings(Band& band, const MovementGrid& grid, double y, const QStr
         headingCell(band, grid.carcacas, grid.saldoCarcacas, r2, kHeadRow, QStringLiteral("Carcaças"), boldItalic);
         headingCell(band, grid.carcacas, grid.saldoCarcacas, r3, kHeadRow, QStringLiteral("Qde"), italic, QColor(),
                     Qt::black, Align::Right);
-        headingCell(band, grid.saldoCarcacas, 130.4, r2, kHeadRow, QStringLiteral("Saldo Carcaças"), boldItalic, kGrey);
-        headingCell(band, grid.saldoCarcacas, 130.4, r3, kHeadRow, QStringLiteral("Qde"), italic, kGrey, Qt::black,
-                    Align::Right);
+        headingCell(band, grid.saldoCarcacas, kQuartos, r2, kHeadRow, QStringLiteral("Saldo Carcaças"), boldItalic,
+                    kGrey);
+        headingCell(band, grid.saldoCarcacas, kQuartos, r3, kHeadRow, QStringLiteral("Qde"), italic, kGrey,
+                    Qt::black, Align::Right);
     } else {
         headingCell(band, grid.carcacas, grid.saldoCarcacas, r2, 2 * kHeadRow, QStringLiteral("Carcaças"), boldItalic);
-        headingCell(band, grid.saldoCarcacas, 130.4, r2, 2 * kHeadRow, QStringLiteral("Saldo Carcaças"), boldItalic,
-                    kGrey);
+        headingCell(band, grid.saldoCarcacas, kQuartos, r2, 2 * kHeadRow, QStringLiteral("Saldo Carcaças"),
+                    boldItalic, kGrey);
     }
 
     // The quarter blocks: caption over their units.
-    headingCell(band, 130.4, 173.3, r2, kHeadRow, kProducao, bold, QColor(), Qt::black, Align::Center, productionName);
-    headingCell(band, 173.3, 205.1, r2, kHeadRow, QStringLiteral("Expedido"), bold);
-    headingCell(band, 205.1, 236.8, r2, kHeadRow, QStringLiteral("Desossado"), bold);
-    headingCell(band, 236.8, 252.7, r2, kHeadRow, QStringLiteral("Ajuste"), bold, Qt::red, Qt::white);
-    headingCell(band, 252.7, kGridRight, r2, kHeadRow, QStringLiteral("Saldo"), bold, kGrey);
+    headingCell(band, kQuartos, kExpedido, r2, kHeadRow, kProducao, bold, QColor(), Qt::black, Align::Center,
+                productionName);
+    figureBlockHeadings(band, r2);
     for (const Column& c : quarterColumns()) {
         const QColor fill = c.grey ? kGrey : QColor();
         QString unit;
@@ -366,12 +413,9 @@ void purchaseHeadings(Band& band, bool perDay, double y)
     const Font small = arial(7, true);
     const double r1 = y, r2 = y + kHeadRow;
 
-    headingCell(band, 0.0, 173.6, r1, kHeadRow, QStringLiteral("Recepção / Transferência / Devolução / Reprocesso"),
-                bold, Qt::black, Qt::white);
-    headingCell(band, 173.3, 205.1, r1, kHeadRow, QStringLiteral("Expedido"), bold);
-    headingCell(band, 205.1, 236.8, r1, kHeadRow, QStringLiteral("Desossado"), bold);
-    headingCell(band, 236.8, 252.7, r1, kHeadRow, QStringLiteral("Ajuste"), bold, Qt::red, Qt::white);
-    headingCell(band, 252.7, kGridRight, r1, kHeadRow, QStringLiteral("Saldo"), bold, kGrey);
+    headingCell(band, 0.0, kPurchaseBoxRight, r1, kHeadRow,
+                QStringLiteral("Recepção / Transferência / Devolução / Reprocesso"), bold, Qt::black, Qt::white);
+    figureBlockHeadings(band, r1);
 
     for (const Column& c : purchaseColumns(perDay)) {
         const QString field = QString::fromLatin1(c.field);
@@ -438,7 +482,7 @@ Band purchaseTotal(const QString& name, bool perDay)
     band.height = kLine + 1.0;
     constexpr double top = 0.6;
     band.add(outlined(QRectF(0.0, top, kGridRight, kLine)));
-    band.add(label(textRect(0.0, 55.6, top + 0.3, kLine - 0.3), QStringLiteral("Total"), style(arial(7, true))));
+    band.add(label(textRect(0.0, kPurchaseId, top + 0.3, kLine - 0.3), QStringLiteral("Total"), style(arial(7, true))));
     for (const Column& c : purchaseColumns(perDay))
         if (isNumber(c.kind))
             band.add(report::component(textRect(c.x0, c.x1, top + 0.3, kLine - 0.3), sumOf(c, QString(), true, false)));
@@ -462,6 +506,7 @@ Body comprasBody()
     body.input = kInputRecepcaoCompra;
     body.title.name = QStringLiteral("ppTitleBandCompras");
     body.title.height = kLine;  // an empty strip between "Total Abate" and the list
+    body.title.outline.caption = QStringLiteral("Recepção / Devolução");
 
     Group company;
     company.name = QStringLiteral("ppGroup6");
@@ -489,10 +534,11 @@ Body resumoBody()
     Body body;
     body.input = kInputResumo;
     body.title.name = QStringLiteral("ppTitleBandResumo");
+    body.title.outline.caption = QStringLiteral("Resumo");
     constexpr double gap = 4.0;  // between the last day and the summary
     body.title.add(label(QRectF(0.0, gap, 60.0, textHeight(9)), QStringLiteral("Resumo"), style(arial(9, true))));
     const double headings = gap + 5.0;
-    movementHeadings(body.title, kSummaryGrid, headings, QStringLiteral("ppLblProducaoResumo"), true);
+    movementHeadings(body.title, kSummaryGrid, headings, kLblProducaoResumo, true);
     body.title.add(hrule(headings + 3 * kHeadRow + 0.3));
     body.title.height = headings + 3 * kHeadRow + 0.6;
 
@@ -503,6 +549,7 @@ Body resumoBody()
     species.header.name = QStringLiteral("ppGroupHeaderBand3");
     species.header.height = 0.5;
     species.header.add(hrule(0.25));
+    species.header.outline.field = QStringLiteral("DESCRICAO_ESPECIE");
     species.footer = speciesFooter(QStringLiteral("ppGroupFooterBand3"), kSummaryGrid, species.name);
 
     body.groups = {species};
@@ -516,6 +563,7 @@ Body resumoComprasBody()
     Body body;
     body.input = kInputResumoRecepcaoCompra;
     body.title.name = QStringLiteral("ppTitleBandResumoCompras");
+    body.title.outline.caption = QStringLiteral("Resumo Recepção / Devolução");
     constexpr double gap = 3.0;  // below the species summary
     purchaseHeadings(body.title, false, gap);
     body.title.height = gap + 2 * kHeadRow + 0.3;
@@ -542,7 +590,7 @@ void pageHeader(Band& band)
     const Font value = arial(8);
     const double th = textHeight(8);
 
-    band.add(report::component(QStringLiteral("ppImage1"), QRectF(0.0, 0.0, 31.0, 16.4), report::Image{}));
+    band.add(report::component(kImageLogo, QRectF(0.0, 0.0, 31.0, 16.4), report::Image{}));
     // Ends 1.5 mm before the right margin.
     band.add(label(QRectF(100.0, 3.0, kPrintableWidth - 1.5 - 100.0, textHeight(14)),
                    QStringLiteral("Movimentação de Peças Quarteadas"), style(arial(14, true), Align::Right)));
@@ -620,21 +668,22 @@ Group slaughterDayGroup()
     dataAbate.format = kDateFormat;
     dataAbate.style = style(bold9);
     h.add(report::component(QRectF(captionEnd + 1.0, 1.5, 40.0, th), dataAbate));
-    h.add(label(QRectF(0.0, 5.5, captionEnd, th), QStringLiteral("Rastreabilidade:"), style(bold9), QStringLiteral("lblSIF")));
+    h.add(label(QRectF(0.0, 5.5, captionEnd, th), QStringLiteral("Rastreabilidade:"), style(bold9), kLblSIF));
     DataField sif;
     sif.field = QStringLiteral("SIF");
     sif.style = style(bold9);
-    h.add(report::component(QStringLiteral("txtSIF"), QRectF(captionEnd + 1.0, 5.5, 100.0, th), sif));
+    h.add(report::component(kTxtSIF, QRectF(captionEnd + 1.0, 5.5, 100.0, th), sif));
     constexpr double headings = 10.5;
-    movementHeadings(h, kMainGrid, headings, QStringLiteral("ppLblProducao"), false);
+    movementHeadings(h, kMainGrid, headings, kLblProducao, false);
     h.add(hrule(headings + 3 * kHeadRow + 0.3));
     h.height = headings + 3 * kHeadRow + 0.6;
+    h.outline = OutlineEntry{QStringLiteral("Abate"), dataAbate.field, kDateFormat};
 
     Band& f = day.footer;
-    f = totalAbate(QStringLiteral("ppGroupFooterBand1"), kMainGrid, day.name, 0.0);
+    f = totalAbate(kDayFooterBand, kMainGrid, day.name, 0.0);
     // The day's purchase list under "Total Abate"; the footer grows with it.
     constexpr double listTop = 0.2 + kLine + 0.2;
-    f.add(subreport(QStringLiteral("ppSubReportCompras"), listTop, comprasBody(), true));
+    f.add(subreport(kSubReportCompras, listTop, comprasBody(), true));
     f.height = listTop;
     return day;
 }
@@ -647,6 +696,8 @@ Group speciesGroup()
     species.header.name = QStringLiteral("ppGroupHeaderBand2");
     species.header.height = 0.5;
     species.header.add(hrule(0.25));
+    // The data set names the species on the first row of each day and species.
+    species.header.outline.field = QStringLiteral("DESCRICAO_ESPECIE");
     species.footer = speciesFooter(QStringLiteral("ppGroupFooterBand2"), kMainGrid, species.name);
     return species;
 }
@@ -673,8 +724,8 @@ void buildLayout(Report& r)
     Band& s = r.body.summary;
     s.name = QStringLiteral("ppSummaryBand1");
     s.height = 0.0;
-    s.add(subreport(QStringLiteral("ppSubReport1"), 0.0, resumoBody(), false));
-    s.add(subreport(QStringLiteral("ppSubReportResumoRecepcaoCompras"), 0.0, resumoComprasBody(), false));
+    s.add(subreport(kSubReportResumo, 0.0, resumoBody(), false));
+    s.add(subreport(kSubReportResumoCompras, 0.0, resumoComprasBody(), false));
 }
 
 } // namespace quarters

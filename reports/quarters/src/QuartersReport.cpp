@@ -1,5 +1,6 @@
 #include "quarters/QuartersReport.h"
 
+#include "quarters/EmptyRequest.h"
 #include "quarters/Layout.h"
 #include "session/CommonRoutines.h"
 
@@ -64,20 +65,19 @@ QuartersReport::QuartersReport(ReportSources sources) : sources_(std::move(sourc
 void QuartersReport::installRules()
 {
     ppRelatorio.beforePrint = [this](report::ReportEvent& e) { ppRelatorioBeforePrint(e); };
-    report::Band* footer = ppRelatorio.findBand(QStringLiteral("ppGroupFooterBand1"));
-    footer->beforePrint = [this](report::BandEvent& e) { ppGroupFooterBand1BeforePrint(e); };
+    ppRelatorio.band(kDayFooterBand).beforePrint = [this](report::BandEvent& e) { ppGroupFooterBand1BeforePrint(e); };
 }
 
 void QuartersReport::setSummariesVisible(bool visible)
 {
-    ppRelatorio.setVisible(QStringLiteral("ppSubReport1"), visible);
-    ppRelatorio.setVisible(QStringLiteral("ppSubReportResumoRecepcaoCompras"), visible);
+    ppRelatorio.setVisible(kSubReportResumo, visible);
+    ppRelatorio.setVisible(kSubReportResumoCompras, visible);
 }
 
 void QuartersReport::setTraceabilityVisible(bool visible)
 {
-    ppRelatorio.setVisible(QStringLiteral("lblSIF"), visible);
-    ppRelatorio.setVisible(QStringLiteral("txtSIF"), visible);
+    ppRelatorio.setVisible(kLblSIF, visible);
+    ppRelatorio.setVisible(kTxtSIF, visible);
 }
 
 void QuartersReport::ppRelatorioBeforePrint(report::ReportEvent& event)
@@ -86,13 +86,12 @@ void QuartersReport::ppRelatorioBeforePrint(report::ReportEvent& event)
 
     // The logo is fetched once in the life of the window's report; the mark
     // goes first so that a company without a usable logo is not asked again.
-    const QString image = QStringLiteral("ppImage1");
-    if (r.isVisible(image) && !logoLoaded_) {
+    if (r.isVisible(kImageLogo) && !logoLoaded_) {
         logoLoaded_ = true;
         try {
             if (sources_.logotipoEmpresa)
                 if (const std::optional<QImage> logo = sources_.logotipoEmpresa())
-                    r.setImage(image, *logo);
+                    r.setImage(kImageLogo, *logo);
         } catch (...) {
             // A logo that cannot be had leaves the area empty; the report goes on.
         }
@@ -103,8 +102,8 @@ void QuartersReport::ppRelatorioBeforePrint(report::ReportEvent& event)
         sources_.valorConfiguracao ? sources_.valorConfiguracao(std::string("GERAR_ESTOQUE_ABATE")) : dbaccess::Value();
     const bool estimated = gerar.type() == dbaccess::FieldType::Text && gerar.asText() == "E";
     const QString caption = estimated ? kProducaoPesoEstimado : kProducao;
-    r.setText(QStringLiteral("ppLblProducao"), caption);
-    r.setText(QStringLiteral("ppLblProducaoResumo"), caption);
+    r.setText(kLblProducao, caption);
+    r.setText(kLblProducaoResumo, caption);
 }
 
 void QuartersReport::ppGroupFooterBand1BeforePrint(report::BandEvent& event)
@@ -115,14 +114,14 @@ void QuartersReport::ppGroupFooterBand1BeforePrint(report::BandEvent& event)
     const double codigoEmpresa = company.isNull() ? 0.0 : company.toDouble();
     const bool hasPurchases =
         sources_.openPurchasesOfDay && sources_.openPurchasesOfDay(day, codigoEmpresa, dataBaseConsumo_);
-    event.report().setVisible(QStringLiteral("ppSubReportCompras"), hasPurchases);
+    event.report().setVisible(kSubReportCompras, hasPurchases);
 }
 
 report::ProduceOptions QuartersReport::defaultOptions()
 {
     report::ProduceOptions o;
     o.locale = QLocale();
-    o.shortDatePattern = QStringLiteral("dd/mm/yyyy");
+    o.shortDatePattern = kDateFormat;
     return o;
 }
 
@@ -153,6 +152,7 @@ void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilte
     report.setSummariesVisible(!oneDay);
     report.setTraceabilityVisible(filters.quebraEmpresa);
     report.setDataBaseConsumo(dbaccess::dateOnly(filters.dataBaseConsumo));
+    setEmptyRequestValues(report.ppRelatorio, dataSets, filters);
 }
 
 } // namespace quarters

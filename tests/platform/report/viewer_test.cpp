@@ -141,6 +141,47 @@ TEST_F(Viewer, ShowsThePageOnItsBackground)
     EXPECT_EQ(shot.pixelColor(inBox), QColor(Qt::black));
 }
 
+TEST_F(Viewer, ShowsAnAreaOrAPlaceAndMarksAreasOverThePage)
+{
+    viewer.setPageColor(Qt::white);
+    viewer.produce();
+    viewer.setZoomPercentage(200);
+    QScrollBar* v = viewer.verticalScrollBar();
+    QScrollBar* h = viewer.horizontalScrollBar();
+    const double scale = viewer.pagePixelSize().width() / 210.0;  // px per mm
+    const int margin = viewer.pageMargin();
+
+    // Near the bottom right of page 2: both bars move just enough.
+    const QRectF area(150, 250, 30, 5);
+    viewer.showArea(2, area);
+    EXPECT_EQ(viewer.currentPage(), 2);
+    EXPECT_LE(v->value(), margin + area.top() * scale);
+    EXPECT_GE(v->value() + viewer.viewport()->height(), margin + area.bottom() * scale);
+    EXPECT_LE(h->value(), margin + area.left() * scale);
+    EXPECT_GE(h->value() + viewer.viewport()->width(), margin + area.right() * scale);
+
+    viewer.setMarks({{2, area, true}, {3, area, false}});
+    QImage shot = viewer.viewport()->grab().toImage();
+    const QPoint centre(static_cast<int>(margin - h->value() + area.center().x() * scale),
+                        static_cast<int>(margin - v->value() + area.center().y() * scale));
+    const QColor marked = shot.pixelColor(centre);
+    EXPECT_NE(marked, QColor(Qt::white));
+    EXPECT_GT(marked.red(), marked.blue());  // a warm colour over the white page
+    viewer.gotoPage(1);  // no mark on page 1
+    viewer.showArea(1, area);
+    shot = viewer.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(centre), QColor(Qt::white));
+
+    // A place goes to the top of the view.
+    viewer.showPlace(3, 100);
+    EXPECT_EQ(viewer.currentPage(), 3);
+    EXPECT_NEAR(v->value(), margin + 100 * scale - margin / 2, 1.0);
+
+    // A new production has no marks.
+    viewer.produce();
+    EXPECT_TRUE(viewer.marks().empty());
+}
+
 TEST_F(Viewer, PrintsWhatItShowsWithTheShownPageAsCurrent)
 {
     viewer.produce();

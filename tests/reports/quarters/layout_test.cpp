@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using namespace quarters;
@@ -193,7 +195,31 @@ TEST(Page, CaptionsFitTheirColumns)
         if (t.text.size() > 2 && !t.text.front().isDigit()) {  // figures may run over, as designed
             EXPECT_LE(width, t.rect.width() + 0.3);
         }
+        // Nothing of the designed page needs cutting or narrowing to stay in its field.
+        EXPECT_EQ(t.overflow, report::Overflow::None);
     }
+}
+
+TEST(Page, LongTextsStayInTheirColumns)
+{
+    LayoutFixture f;
+    f.setMain(oneSpecies(kDay1, 1, QStringLiteral("Bovino")));
+    PurchaseRow longOne = purchase(QStringLiteral("101"), QStringLiteral("120045"), 4, 320);
+    longOne.descricao = QStringLiteral("TRASEIRO C/ PONTA DE AGULHA BOVINO MACHO");
+    longOne.razao = QStringLiteral("FRIGORÍFICO E COMÉRCIO DE CARNES BOA VISTA DO SUL LTDA");
+    f.purchasesByDay[kDay1] = {longOne};
+    const report::Document doc = f.produce();
+    const auto description = findText(doc.pages[0], longOne.descricao);
+    ASSERT_TRUE(description.has_value());
+    EXPECT_EQ(description->overflow, report::Overflow::Clip);
+    EXPECT_LE(description->rect.right(), kMargin + kDescricao.x1 + 0.01) << "cut before the ID column";
+    const auto receipt = findText(doc.pages[0], QStringLiteral("120045"));
+    ASSERT_TRUE(receipt.has_value());
+    EXPECT_EQ(receipt->overflow, report::Overflow::None);
+    const auto supplier = findText(doc.pages[0], longOne.razao);
+    ASSERT_TRUE(supplier.has_value());
+    EXPECT_EQ(supplier->overflow, report::Overflow::Clip);
+    EXPECT_LE(supplier->rect.right(), kMargin + kRazao.x1 + 0.01);
 }
 
 // ------------------------------------------------------------------ rules
@@ -291,11 +317,11 @@ TEST(Logo, AFailedOrMissingLogoIsNotAskedAgainAndLeavesTheAreaEmpty)
 TEST(Logo, AHiddenImageIsNotFetched)
 {
     LayoutFixture f;
-    f.report->ppRelatorio.setVisible(QStringLiteral("ppImage1"), false);
+    f.report->ppRelatorio.setVisible(kImageLogo, false);
     f.produce();
     EXPECT_EQ(f.logoCalls, 0);
     EXPECT_FALSE(f.report->logoLoaded());
-    f.report->ppRelatorio.setVisible(QStringLiteral("ppImage1"), true);
+    f.report->ppRelatorio.setVisible(kImageLogo, true);
     f.produce();
     EXPECT_EQ(f.logoCalls, 1);
 }
@@ -304,7 +330,7 @@ TEST(RuleErrors, StopTheRun)
 {
     LayoutFixture f;
     f.setMain(oneSpecies(kDay1, 1, QStringLiteral("Bovino")));
-    report::Band* footer = f.report->ppRelatorio.findBand(QStringLiteral("ppGroupFooterBand1"));
+    report::Band* footer = f.report->ppRelatorio.findBand(kDayFooterBand);
     ASSERT_TRUE(footer && footer->beforePrint);
     // A failing reopening of the day's list.
     ReportSources failing;
@@ -766,6 +792,52 @@ TEST(Printer, TheDialogSeesThePagesAndCancellingPrintsNothing)
         EXPECT_EQ(sheets, accept ? 1 : 0);
         EXPECT_EQ(QFile::exists(path), accept);
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
+}
+
+// ------------------------------------------------------------------ outline
+
+TEST(Outline, DaysWithTheirSpeciesAndPurchasesThenTheSummaries)
+{
+    LayoutFixture f;
+    f.setMain(concat({oneSpecies(kDay1, 1, QStringLiteral("Bovino")), oneSpecies(kDay1, 2, QStringLiteral("Suíno")),
+                      oneSpecies(kDay2, 1, QStringLiteral("Bovino"))}));
+    f.purchasesByDay[kDay1] = {purchase(QStringLiteral("101"), QStringLiteral("REC-1"), 4, 300)};
+    f.setResumo({ResumoRow{1, QStringLiteral("Bovino"), 10, 20}, ResumoRow{2, QStringLiteral("Suíno"), 5, 10}});
+    f.setResumoCompras({purchase(QStringLiteral("909"), {}, 3, 210)});
+    f.report->setSummariesVisible(true);
+    const report::Document doc = f.produce();
+
+    std::vector<std::pair<QString, QString>> tree;  // text, parent's text
+    for (const report::OutlineNode& node : doc.outline)
+        tree.emplace_back(node.text, node.parent < 0 ? QString() : doc.outline[static_cast<std::size_t>(node.parent)].text);
+    const QString day1 = QStringLiteral("Abate 04/03/2024"), day2 = QStringLiteral("Abate 05/03/2024"),
+                  resumo = QStringLiteral("Resumo");
+    const std::vector<std::pair<QString, QString>> expected{
+        {day1, {}},
+        {QStringLiteral("Bovino"), day1},
+        {QStringLiteral("Suíno"), day1},
+        {QStringLiteral("Recepção / Devolução"), day1},
+        {day2, {}},  // no purchases that day: no list
+        {QStringLiteral("Bovino"), day2},
+        {resumo, {}},
+        {QStringLiteral("Bovino"), resumo},
+        {QStringLiteral("Suíno"), resumo},
+        {QStringLiteral("Resumo Recepção / Devolução"), {}},
+    };
+    EXPECT_EQ(tree, expected);
+
+    // A day's entry leads to its header: "Abate:" prints 1.5 mm into it.
+    for (const report::OutlineNode& node : doc.outline) {
+        if (!node.text.startsWith(QStringLiteral("Abate ")))
+            continue;
+        const auto caption = std::find_if(
+            doc.pages[static_cast<std::size_t>(node.page)].commands.begin(),
+            doc.pages[static_cast<std::size_t>(node.page)].commands.end(), [&](const report::Command& c) {
+                const auto* t = std::get_if<TextCommand>(&c);
+                return t && t->text == QStringLiteral("Abate:") && std::abs(t->rect.top() - node.top - 1.5) < 1e-6;
+            });
+        EXPECT_NE(caption, doc.pages[static_cast<std::size_t>(node.page)].commands.end()) << node.text.toStdString();
     }
 }
 

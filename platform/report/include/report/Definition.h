@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -145,6 +146,21 @@ struct Memo {
 
 struct Component;
 
+// What a band adds to the produced report's outline each time it prints: its
+// caption, then the value of a field of the band's row ("Abate 04/03/2024");
+// either may be empty, and an entry whose text comes out empty is left out.
+// The entry leads to the place where the band printed. A group header's entry
+// holds the entries printed until its group closes, a title's those of the
+// rest of its body; a subreport's entries sit under the entry open where it
+// prints. Repeated group headers on a continued page add none.
+struct OutlineEntry {
+    QString caption;
+    QString field;
+    QString format;  // as DataField::format
+
+    bool isSet() const { return !caption.isEmpty() || !field.isEmpty(); }
+};
+
 // A band: a horizontal strip printed as a unit. height is the designed
 // height; it grows with wrapped text and with the subreports it holds.
 struct Band {
@@ -156,6 +172,7 @@ struct Band {
     // visibility, texts and pictures and reopen the data of a subreport, but
     // not add or remove components or bands while the report runs.
     std::function<void(BandEvent&)> beforePrint;
+    OutlineEntry outline;
 
     bool isEmpty() const;  // no height and nothing in it: prints nothing
     Band& add(Component c);
@@ -226,6 +243,17 @@ struct OutputSettings {
     bool showPrintDialog = true;  // for the printer
 };
 
+// What a run shows when the main input has no rows, so that an empty page
+// does not pass for a report with a blank header.
+struct WhenEmpty {
+    // Printed at the top of the body, across the printable width; empty: nothing.
+    QString message;
+    TextStyle style{Font{QStringLiteral("Arial"), 10, true, false}, Qt::black, Align::Left};
+    // What the page header's and footer's fields read while there is no row
+    // (the request's own values), by field name; a field not named reads empty.
+    std::map<QString, QVariant> values;
+};
+
 class Report {
 public:
     QString name;
@@ -237,6 +265,7 @@ public:
     std::function<void(ReportEvent&)> beforePrint;
     // Set by the caller before each run; kept until changed.
     OutputSettings output;
+    WhenEmpty whenEmpty;
 
     // Inputs by name, read by the bodies that name them.
     void setInput(const QString& inputName, std::shared_ptr<DataCursor> cursor);
@@ -245,6 +274,8 @@ public:
     // Lookups by name through every band, group and subreport; null when absent.
     Component* findComponent(const QString& componentName);
     Band* findBand(const QString& bandName);
+    // The band of that name; throws Error when the report has none.
+    Band& band(const QString& bandName);
     Group* findGroup(const QString& groupName);
     Subreport* findSubreport(const QString& componentName);
 

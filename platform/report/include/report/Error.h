@@ -12,4 +12,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A run stopped because its caller asked it to (ProduceOptions::cancelled).
+// Not a failure: nothing was produced and nothing needs reporting.
+class Cancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "report: the run was cancelled"; }
+};
+
 } // namespace report

@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
@@ -36,6 +37,7 @@ public:
     // status through statusChanged.
     void setReport(Report* report, ProduceOptions options = {});
     Report* report() const { return report_; }
+    const ProduceOptions& options() const { return options_; }
     // Produces the bound report and shows its first page. Errors of the run
     // propagate to the caller; the pages shown before stay.
     void produce();
@@ -44,6 +46,7 @@ public:
     // Shows pages produced elsewhere.
     void setDocument(std::shared_ptr<const Document> document);
     const Document* document() const { return document_.get(); }
+    std::shared_ptr<const Document> sharedDocument() const { return document_; }
 
     int pageCount() const;
     int currentPage() const { return pageCount() ? currentPage_ : 0; }  // 1-based
@@ -53,6 +56,22 @@ public:
     void lastPage();
     // Out-of-range numbers go to the nearest page.
     void gotoPage(int page);
+    // Shows the page and scrolls the least that brings area (mm on the
+    // sheet) into view.
+    void showArea(int page, const QRectF& area);
+    // Shows the page with the place top (mm from the sheet's top) at the top
+    // of the view, as far as the page scrolls.
+    void showPlace(int page, double top);
+
+    // Areas highlighted over the pages, such as the matches of a search;
+    // the current one stands out. A new document clears them.
+    struct Mark {
+        int page = 1;  // 1-based
+        QRectF area;   // mm on the sheet
+        bool current = false;
+    };
+    void setMarks(std::vector<Mark> marks);
+    const std::vector<Mark>& marks() const { return marks_; }
 
     ZoomSetting zoomSetting() const { return zoomSetting_; }
     void setZoomSetting(ZoomSetting setting);
@@ -83,6 +102,8 @@ public:
 signals:
     void pageChanged(int page);
     void statusChanged(const QString& text);
+    // Another document is shown (a production ended, or setDocument).
+    void documentChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,6 +115,7 @@ private:
     void updateScrollBars();
     void showPosition();
     const QImage& pageImage();
+    void paintMarks(QPainter& painter, QPoint pageOrigin);
 
     Report* report_ = nullptr;
     ProduceOptions options_;
@@ -110,6 +132,7 @@ private:
     QImage cache_;
     int cachePage_ = -1;
     double cacheScale_ = 0.0;
+    std::vector<Mark> marks_;  // sorted by page
 };
 
 } // namespace report

@@ -41,6 +41,12 @@ struct ProduceOptions {
     QString shortDatePattern = QStringLiteral("dd/mm/yyyy");
     // Progress for a status line ("Processando página 3").
     std::function<void(const QString&)> status;
+    // Pages produced so far, each time a new page is started.
+    std::function<void(int pages)> progress;
+    // Asked before each band; true ends the run with Cancelled, leaving the
+    // definition as the rules left it and producing no document. It may let
+    // the user's events through (a progress display's Cancel button).
+    std::function<bool()> cancelled;
 };
 
 class ProductionState;
@@ -86,7 +92,8 @@ private:
 };
 
 // Produces the report. Rules' exceptions and data errors propagate and end
-// the run. The definition may be changed by the rules it runs.
+// the run; so does Cancelled when options.cancelled asks for it. The
+// definition may be changed by the rules it runs.
 Document produce(Report& report, const ProduceOptions& options = {});
 
 } // namespace report

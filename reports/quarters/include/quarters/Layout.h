@@ -2,12 +2,14 @@
 // The printed form of report EST024 as a report definition: page setup, the
 // page header and footer, the slaughter-day and species groups of the main
 // report, its detail line and totals, and the three subreports (purchase list
-// of the day, species summary, purchase summary). The layout reads nothing and
-// decides nothing at run time: the rules that run while the report is
-// produced belong to the report object (QuartersReport.h).
+// of the day, species summary, purchase summary), with the outline entries the
+// preview lists. The layout reads nothing and decides nothing at run time: the
+// rules that run while the report is produced belong to the report object
+// (QuartersReport.h).
 
 #include "report/Definition.h"
 
+#include <QColor>
 #include <QString>
 
 namespace quarters {
@@ -18,11 +20,23 @@ inline const QString kInputRecepcaoCompra = QStringLiteral("ppDBPipeline1");    
 inline const QString kInputResumo = QStringLiteral("ppDBPipeline2");                         // Q_Resumo
 inline const QString kInputResumoRecepcaoCompra = QStringLiteral("ppDBPipelineResumoCompra"); // Q_ResumoRecepcaoCompra
 
+// The components and bands that the report's rules and a request change.
+inline const QString kImageLogo = QStringLiteral("ppImage1");
+inline const QString kLblProducao = QStringLiteral("ppLblProducao");              // main grid's production heading
+inline const QString kLblProducaoResumo = QStringLiteral("ppLblProducaoResumo");  // the species summary's
+inline const QString kLblSIF = QStringLiteral("lblSIF");                          // "Rastreabilidade:"
+inline const QString kTxtSIF = QStringLiteral("txtSIF");
+inline const QString kDayFooterBand = QStringLiteral("ppGroupFooterBand1");       // "Total Abate" and the day's purchases
+inline const QString kSubReportCompras = QStringLiteral("ppSubReportCompras");    // the day's purchase list
+inline const QString kSubReportResumo = QStringLiteral("ppSubReport1");           // species summary
+inline const QString kSubReportResumoCompras = QStringLiteral("ppSubReportResumoRecepcaoCompras");
+
 // Number formats: counts without decimals, weights with one; the separators
 // are the user's.
 inline const QString kCountFormat = QStringLiteral("#,0;-#,0");
 inline const QString kWeightFormat = QStringLiteral("#,0.0;-#,0.0");
-// The print time in the page footer.
+// Dates: the module's short date format; the print time in the page footer.
+inline const QString kDateFormat = QStringLiteral("dd/mm/yyyy");
 inline const QString kEmissaoFormat = QStringLiteral("dd/mm/yyyy h:nn");
 
 // The production heading until the report's rule sets it from the configuration.
