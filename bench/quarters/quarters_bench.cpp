@@ -14,24 +14,39 @@
 //   Paginate  one production over the same rows held in memory: the engine alone
 //   Pdf       writing the produced pages to a PDF file
 //   Request   all of it, as `est024 pdf` runs it
+//   PreviewYear/0  the preview of the whole plant-year (365 days) as Visualiza
+//             opens it: the window produces the report, the per-day purchase
+//             queries included, and shows its first page; the finding aids hidden
+//   PreviewYear/1  the same with outline, thumbnails and search bar shown
+//   SearchYear  searching the year's pages for a species: the first search,
+//             which reads the pages, then one more
 // Counters: pages, pages/s, and the process's peak resident memory (peak_MB).
 
 #include "quarters/DataSets.h"
 #include "quarters/Layout.h"
 #include "quarters/QuartersReport.h"
 
+#include "forms/TF_Preview.h"
+#if __has_include("forms/PreviewPanels.h")
+#include "forms/PreviewPanels.h"
+#define EST024_BENCH_PREVIEW_PANELS 1
+#endif
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
 #include "dbaccess/Query.h"
 #include "report/DataCursor.h"
+#include "report/PageViewer.h"
 #include "report/PdfDevice.h"
 #include "report/QueryCursor.h"
+#if __has_include("report/TextSearch.h")
+#include "report/TextSearch.h"
+#endif
 #include "suitedb/DemoPlant.h"
 #include "suitedb/Packages.h"
 #include "suitedb/StandinFile.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -75,15 +90,21 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
-quarters::RequestFilters request()
+quarters::RequestFilters request(dbaccess::DateTime from = kFrom, dbaccess::DateTime to = kTo)
 {
     quarters::RequestFilters f;
-    f.dataInicial = kFrom;
-    f.dataFinal = kTo;
-    f.dataBase = kTo;
-    f.dataBaseConsumo = kTo;
+    f.dataInicial = from;
+    f.dataFinal = to;
+    f.dataBase = to;
+    f.dataBaseConsumo = to;
     f.quebraEmpresa = true;
     return f;
+}
+
+// The whole plant-year: 2 November 2026 to 1 November 2027.
+quarters::RequestFilters yearRequest()
+{
+    return request(dbaccess::toDateTime({2026, 11, 2}), dbaccess::toDateTime({2027, 11, 1}));
 }
 
 report::ProduceOptions options()
@@ -238,21 +259,84 @@ void Request(benchmark::State& state)
     setCounters(state, pages);
 }
 
+// The year's data sets are opened once, outside the measured runs (about 6 s).
+void openYear()
+{
+    static bool opened = false;
+    if (!opened) {
+        Session& s = session();
+        quarters::applyRequest(*s.dataSets, *s.report, yearRequest());
+        opened = true;
+    }
+}
+
+void PreviewYear(benchmark::State& state)
+{
+    Session& s = session();
+    openYear();
+#ifdef EST024_BENCH_PREVIEW_PANELS
+    forms::PreviewPanels::resetSessionState();
+    forms::PreviewPanels::SessionState& aids = forms::PreviewPanels::sessionState();
+    aids.outline = aids.thumbnails = aids.search = state.range(0) != 0;
+#else
+    if (state.range(0) != 0) {
+        state.SkipWithError("this build has no finding aids");
+        return;
+    }
+#endif
+    int pages = 0;
+    for (auto _ : state) {
+        forms::TF_Preview preview;
+        preview.Open(s.report->ppRelatorio);
+        // The window produces the report once it is up, then paints.
+        while (!preview.executed())
+            QCoreApplication::processEvents();
+        preview.repaint();
+        for (int i = 0; i < 5; ++i)  // what the shown aids do before the window is idle
+            QCoreApplication::processEvents();
+        pages = preview.ppViewer1->pageCount();
+        preview.close();
+    }
+    setCounters(state, pages);
+}
+
+void SearchYear(benchmark::State& state)
+{
+#if __has_include("report/TextSearch.h")
+    Session& s = session();
+    openYear();
+    const report::Document document = s.report->produce(options());
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        report::TextSearch search(document);
+        matches = search.findAll(QStringLiteral("suino")).size();
+        matches += search.findAll(QStringLiteral("bovino")).size();
+    }
+    setCounters(state, document.pageCount());
+    state.counters["matches"] = static_cast<double>(matches);
+#else
+    state.SkipWithError("this build has no text search");
+#endif
+}
+
 BENCHMARK(DataSets)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
 BENCHMARK(Layout)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Paginate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Pdf)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(Request)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(PreviewYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(SearchYear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Text is laid out and drawn by Qt's GUI module; no display is needed.
+    // Text is laid out and drawn by Qt's GUI module, the preview is a window;
+    // no display is needed.
     static char platform[] = "-platform", offscreen[] = "offscreen";
     std::vector<char*> qtArgs{argv[0], platform, offscreen};
     int qtArgc = static_cast<int>(qtArgs.size());
-    QGuiApplication app(qtArgc, qtArgs.data());
+    QApplication app(qtArgc, qtArgs.data());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

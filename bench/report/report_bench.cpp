@@ -1,15 +1,18 @@
 // The report engine's speed on a dense landscape report of about 200 pages:
 // a page header with boxes and rules, a day group with headings, a species
-// group with subtotals and 14-column detail lines of formatted figures.
+// group with subtotals and 14-column detail lines of formatted figures; and
+// searching its produced pages.
 //
 //   report_bench --benchmark_counters_tabular=true
 //
-// Counters: pages, and pages per second ("pages/s") for each stage.
+// Counters: pages, and pages per second ("pages/s") for each stage; matches
+// for the searches.
 
 #include "report/DataCursor.h"
 #include "report/Definition.h"
 #include "report/PdfDevice.h"
 #include "report/Produce.h"
+#include "report/TextSearch.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -228,9 +231,39 @@ void ProduceAndWritePdf(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
 }
 
+// Searching the produced pages as the preview's search bar does: the first
+// search of a production reads every text of every page; later ones reuse it.
+void SearchFirst(benchmark::State& state)
+{
+    Report r = benchReport();
+    const Document doc = produce(r, options());
+    std::size_t matches = 0;
+    for (auto _ : state) {
+        TextSearch search(doc);
+        matches = search.findAll(QStringLiteral("especie 3")).size();
+    }
+    state.counters["pages"] = doc.pageCount();
+    state.counters["matches"] = static_cast<double>(matches);
+}
+
+void SearchAgain(benchmark::State& state)
+{
+    Report r = benchReport();
+    const Document doc = produce(r, options());
+    TextSearch search(doc);
+    search.findAll(QStringLiteral("especie 3"));
+    std::size_t matches = 0;
+    for (auto _ : state)
+        matches = search.findAll(QStringLiteral("1.234,5")).size();
+    state.counters["pages"] = doc.pageCount();
+    state.counters["matches"] = static_cast<double>(matches);
+}
+
 BENCHMARK(Paginate)->Unit(benchmark::kMillisecond);
 BENCHMARK(WritePdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(ProduceAndWritePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchAgain)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,7 +50,8 @@ struct FarmReport {
         DataField dayField;
         dayField.field = QStringLiteral("DAY");
         day.header.add(component(QRectF(0, 0, 60, 6), dayField));
-        day.header.outline = OutlineEntry{QStringLiteral("Abate"), QStringLiteral("DAY"), {}};
+        day.header.outline.caption = QStringLiteral("Abate");
+        day.header.outline.field = QStringLiteral("DAY");
         day.keepTogether = true;  // a day a page
         Group species;
         species.name = QStringLiteral("species");

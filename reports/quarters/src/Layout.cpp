@@ -677,7 +677,9 @@ Group slaughterDayGroup()
     movementHeadings(h, kMainGrid, headings, kLblProducao, false);
     h.add(hrule(headings + 3 * kHeadRow + 0.3));
     h.height = headings + 3 * kHeadRow + 0.6;
-    h.outline = OutlineEntry{QStringLiteral("Abate"), dataAbate.field, kDateFormat};
+    // With company breaking a day prints once per company: the company tells them apart.
+    h.outline = OutlineEntry{QStringLiteral("Abate"), dataAbate.field, kDateFormat, QStringLiteral("empresa"),
+                             QStringLiteral("CODIGO_EMPRESA")};
 
     Band& f = day.footer;
     f = totalAbate(kDayFooterBand, kMainGrid, day.name, 0.0);

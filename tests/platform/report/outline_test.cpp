@@ -36,7 +36,8 @@ struct OutlinedReport {
         day.header.name = QStringLiteral("dayHeader");
         day.header.height = 8;
         day.header.add(field({0, 1, 50, 5}, QStringLiteral("DAY")));
-        day.header.outline = OutlineEntry{QStringLiteral("Dia"), QStringLiteral("DAY"), {}};
+        day.header.outline.caption = QStringLiteral("Dia");
+        day.header.outline.field = QStringLiteral("DAY");
         Subreport list;
         list.body.input = QStringLiteral("purchases");
         list.body.title.name = QStringLiteral("purchasesTitle");
@@ -187,6 +188,32 @@ TEST(Outline, AnEntryWithNothingToSayIsLeftOutAndAFieldAloneIsItsValue)
     ASSERT_EQ(doc.outline.size(), 1u);
     EXPECT_EQ(doc.outline[0].text, QStringLiteral("1.234"));
     EXPECT_EQ(doc.outline[0].parent, -1);
+}
+
+TEST(Outline, ADetailInParenthesesTellsApartEntriesOfTheSameText)
+{
+    Report r;
+    r.page = testPage();
+    r.body.input = QStringLiteral("main");
+    Group g;
+    g.name = QStringLiteral("g");
+    g.breakField = QStringLiteral("KEY");
+    g.header.height = 5;
+    g.header.outline.caption = QStringLiteral("Dia");
+    g.header.outline.field = QStringLiteral("DAY");
+    g.header.outline.detailCaption = QStringLiteral("empresa");
+    g.header.outline.detailField = QStringLiteral("COMPANY");
+    r.body.groups = {g};
+    r.body.detail.height = 5;
+    r.setInput(QStringLiteral("main"),
+               rows({QStringLiteral("KEY"), QStringLiteral("DAY"), QStringLiteral("COMPANY")},
+                    {{1, QStringLiteral("01/03"), 1.0}, {2, QStringLiteral("01/03"), 2.0},
+                     {3, QStringLiteral("02/03"), QVariant()}}));
+    QStringList texts;
+    for (const OutlineNode& node : produce(r).outline)
+        texts << node.text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Dia 01/03 (empresa 1)"), QStringLiteral("Dia 01/03 (empresa 2)"),
+                                  QStringLiteral("Dia 02/03")}));
 }
 
 TEST(Outline, AnEmptyBandTakesThePlaceOfWhatFollowsIt)

@@ -841,6 +841,26 @@ TEST(Outline, DaysWithTheirSpeciesAndPurchasesThenTheSummaries)
     }
 }
 
+TEST(Outline, WithCompanyBreakingADayOfEachCompanyNamesItsCompany)
+{
+    LayoutFixture f;
+    std::vector<MainRow> rows = concat({oneSpecies(kDay1, 1, QStringLiteral("Bovino")),
+                                        oneSpecies(kDay2, 1, QStringLiteral("Bovino"))});
+    std::vector<MainRow> second = oneSpecies(kDay1, 1, QStringLiteral("Bovino"));
+    for (MainRow& r : rows)
+        r.empresa = 1.0;
+    for (MainRow& r : second)
+        r.empresa = 2.0;
+    rows.insert(rows.end(), second.begin(), second.end());
+    f.setMain(rows);
+    QStringList days;
+    for (const report::OutlineNode& node : f.produce().outline)
+        if (node.parent < 0)
+            days << node.text;
+    EXPECT_EQ(days, (QStringList{QStringLiteral("Abate 04/03/2024 (empresa 1)"), QStringLiteral("Abate 05/03/2024 (empresa 1)"),
+                                 QStringLiteral("Abate 04/03/2024 (empresa 2)")}));
+}
+
 TEST(EmptyData, OnePageWithHeaderAndFooterAndNoDay)
 {
     LayoutFixture f;

@@ -157,6 +157,10 @@ struct OutlineEntry {
     QString caption;
     QString field;
     QString format;  // as DataField::format
+    // What tells apart entries of the same text, added in parentheses when
+    // the field has a value: "Abate 02/11/2026 (empresa 2)".
+    QString detailCaption;
+    QString detailField;
 
     bool isSet() const { return !caption.isEmpty() || !field.isEmpty(); }
 };
