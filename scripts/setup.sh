@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxlsxwriter-dev
   unixodbc unixodbc-dev libsqliteodbc
-  fonts-liberation fonts-liberation2
+  fonts-liberation fonts-liberation2 qt6-translations-l10n
   poppler-utils xvfb xauth unzip
   clang libclang-rt-14-dev
   python3

@@ -8,12 +8,15 @@
 #include "ui/SilentAbort.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QToolButton>
 
 #include <string>
@@ -49,6 +52,28 @@ void runBlock(const std::string& block)
 }
 
 const QColor kNavy(0x00, 0x00, 0x80);
+
+// An error whose message, raw and readable, holds nothing to read.
+const QString kNoMessage = QStringLiteral("Ocorreu um erro sem mensagem.");
+
+// The window's owner is the module's hidden main window at the screen's
+// origin: the window is placed over the window the user works in, or in the
+// middle of the screen when there is none.
+void centreOverActiveWindow(QWidget& window)
+{
+    QRect area;
+    if (const QWidget* active = QApplication::activeWindow(); active && active != &window && active->isVisible())
+        area = active->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::screenAt(QCursor::pos()))
+        area = screen->availableGeometry();
+    else if (const QScreen* primary = QGuiApplication::primaryScreen())
+        area = primary->availableGeometry();
+    if (area.isEmpty())
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(area.center());
+    window.move(frame.topLeft());
+}
 
 } // namespace
 
@@ -164,6 +189,10 @@ void TF_Erro::messagePath(const std::string& message)
         query.paramByName("1").setText(message);
         query.open();
         shown = QString::fromStdString(query.fieldByName("mensagem").asString());
+        // A null or blank readable text would leave the window empty: the
+        // user reads the raw message instead.
+        if (shown.trimmed().isEmpty())
+            shown = sMensagemTecnica;
     } catch (const std::exception& lookupFailure) {
         // Without the readable text (no connection, the function missing or
         // refused) the user still reads the raw message, and support gets the
@@ -171,9 +200,12 @@ void TF_Erro::messagePath(const std::string& message)
         shown = sMensagemTecnica;
         sMensagemTecnica = QString::fromStdString(lookupFailure.what());
     }
+    if (shown.trimmed().isEmpty())
+        shown = kNoMessage;
     memoSource_ = shown;
     Memo1->setPlainText(shown);
     Memo1->setFocus();
+    centreOverActiveWindow(*this);
     showModal(*this);
 }
 

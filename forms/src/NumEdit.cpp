@@ -3,13 +3,20 @@
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
 #include <algorithm>
+#include <memory>
 
 namespace forms {
 
@@ -25,6 +32,8 @@ QChar ds()
 TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent)
 {
     QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // A drop would insert its text past the key rules.
+    setAcceptDrops(false);
     setValue(0);
 }
 
@@ -121,9 +130,40 @@ bool TNumEdit::fitsWidth(const QString& candidate) const
     return fontMetrics().horizontalAdvance(candidate) <= contents.width() - 4;
 }
 
+numedit::EditState TNumEdit::editState() const
+{
+    return {text(), hasSelectedText() ? selectionStart() : cursorPosition(),
+            static_cast<int>(selectedText().size())};
+}
+
+void TNumEdit::applyState(const numedit::EditState& before, const numedit::EditState& after, bool fromClipboard)
+{
+    if (!fromClipboard && after.text.size() > before.text.size() && !fitsWidth(after.text))
+        return;
+    if (after.text != text())
+        setText(after.text);
+    if (after.selLength > 0)
+        setSelection(after.selStart, after.selLength);
+    else
+        setCursorPosition(after.selStart);
+}
+
 void TNumEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {  // Shift+Insert too
+        event->accept();
+        ui::runGuarded([&] { pasteThroughRules(); });
+        return;
+    }
     QChar key = typedCharacter(event);
+    if (isReadOnly() && key != numedit::kCopy) {
+        // Moving the caret and selecting only; the platform's edit ignores the rest.
+        if (key.isNull())
+            QLineEdit::keyPressEvent(event);
+        else
+            event->accept();
+        return;
+    }
     if (key.isNull()) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -135,29 +175,63 @@ void TNumEdit::keyPressEvent(QKeyEvent* event)
             if (key.isNull())
                 return;
         }
-        const numedit::EditState before{text(), hasSelectedText() ? selectionStart() : cursorPosition(),
-                                        static_cast<int>(selectedText().size())};
+        const numedit::EditState before = editState();
         const numedit::KeyResult r = numedit::pressKey(before, key, decimals_, ds());
         if (r.beep) {
             ui::beep();
             return;
         }
-        if (r.clipboard.isNull() && r.state.text.size() > before.text.size() &&
-            !fitsWidth(r.state.text))
-            return;
-        if (r.state.text != text())
-            setText(r.state.text);
-        if (r.state.selLength > 0)
-            setSelection(r.state.selStart, r.state.selLength);
-        else
-            setCursorPosition(r.state.selStart);
+        applyState(before, r.state, !r.clipboard.isNull());
         if (r.clipboard == numedit::kCopy)
             copy();
         else if (r.clipboard == numedit::kPaste)
-            paste();
+            pasteThroughRules();
         else if (r.clipboard == numedit::kCut)
             cut();
     });
+}
+
+void TNumEdit::typeText(const QString& incoming)
+{
+    if (isReadOnly() || incoming.isEmpty())
+        return;
+    const numedit::EditState before = editState();
+    const numedit::KeyResult r =
+        numedit::typeText(before, incoming, decimals_, ds(), numedit::thousandsSeparator());
+    if (r.beep)
+        ui::beep();
+    applyState(before, r.state, false);
+}
+
+void TNumEdit::pasteThroughRules()
+{
+    if (const QClipboard* clipboard = QGuiApplication::clipboard())
+        typeText(clipboard->text());
+}
+
+void TNumEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Text composed in an input method arrives here instead of as keys; the
+    // composition in progress is not shown, only its committed text counts.
+    event->accept();
+    const QString committed = event->commitString();
+    ui::runGuarded([&] { typeText(committed); });
+}
+
+void TNumEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    // The menu's paste goes through the key rules like every other paste.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        paste->disconnect();
+        connect(paste, &QAction::triggered, this, [this] { ui::runGuarded([this] { pasteThroughRules(); }); });
+    }
+    // Undo and redo could bring back a text the rules never saw.
+    for (const char* name : {"edit-undo", "edit-redo"})
+        if (auto* a = menu->findChild<QAction*>(QString::fromLatin1(name)))
+            a->setEnabled(false);
+    menu->exec(event->globalPos());
+    event->accept();
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* event)

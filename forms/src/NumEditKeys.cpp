@@ -138,6 +138,24 @@ KeyResult pressKey(const EditState& state, QChar key, int decimals, QChar ds)
     return r;
 }
 
+KeyResult typeText(const EditState& state, const QString& text, int decimals, QChar ds, QChar group)
+{
+    QString incoming = text;
+    if (group != ds && incoming.contains(ds))
+        incoming.remove(group);
+    KeyResult r{state, false, QChar()};
+    for (const QChar c : incoming) {
+        if (c == kCopy || c == kPaste || c == kCut || c == kBackspace || c.unicode() < 0x20) {
+            r.beep = true;
+            continue;
+        }
+        const KeyResult step = pressKey(r.state, c, decimals, ds);
+        r.state = step.state;
+        r.beep = r.beep || step.beep;
+    }
+    return r;
+}
+
 double textToNumber(const QString& text, QChar ds)
 {
     std::string digits = "0";

@@ -21,10 +21,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace forms {
@@ -168,7 +171,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window)
                                 QStringLiteral("Imprimir o relatório"), Glyph::Print);
     for (QToolButton* b : {B_Sair, B_Imprime}) {
         b->setFixedSize(kButtonWidth, kButtonHeight);
-        b->setIconSize(QSize(24, 24));
+        b->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
     }
     B_Sair->move(0, 2);
     B_Imprime->move(65, 2);
@@ -214,6 +217,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QWidget(parent, Qt::Window)
                                QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                                QStringLiteral("100%"), QStringLiteral("150%")});
     AdrockComboBox1->setGeometry(7, 20, 124, 22);
+    fitZoomList();
     layout->addWidget(ToolBar1);
 
     // The pages.
@@ -303,6 +307,31 @@ TF_Preview::~TF_Preview()
     NumEdit1->removeEventFilter(this);
 }
 
+void TF_Preview::fitZoomList()
+{
+    // The list is as wide as its longest item needs in the font it is drawn
+    // with ("Largura da Página"), never narrower than designed; its group
+    // widens with it.
+    const int designed = AdrockComboBox1->width();
+    QStyleOptionComboBox option;
+    option.initFrom(AdrockComboBox1);
+    option.editable = false;
+    const QFontMetrics metrics(AdrockComboBox1->font());
+    int needed = AdrockComboBox1->sizeHint().width();
+    for (int i = 0; i < AdrockComboBox1->count(); ++i) {
+        const QSize text(metrics.horizontalAdvance(AdrockComboBox1->itemText(i)), metrics.height());
+        needed = std::max(needed, AdrockComboBox1->style()
+                                      ->sizeFromContents(QStyle::CT_ComboBox, &option, text, AdrockComboBox1)
+                                      .width());
+    }
+    if (needed <= designed)
+        return;
+    const int grow = needed - designed;
+    AdrockComboBox1->resize(needed, AdrockComboBox1->height());
+    Panel3->resize(Panel3->width() + grow, Panel3->height());
+    Panel4->resize(Panel4->width() + grow, Panel4->height());
+}
+
 void TF_Preview::bind(report::Report& report)
 {
     ppViewer1->setReport(&report);
@@ -335,6 +364,7 @@ void TF_Preview::showEvent(QShowEvent* event)
         }
     }
     ui::runGuarded([this] { FormShow(); });
+    showFocusFrames(*this);
     firstEnterPending_ = true;
     firstFocusPending_ = true;
     NumEdit1->setFocus(Qt::OtherFocusReason);
@@ -482,7 +512,17 @@ void TF_Preview::ppViewer1PageChange()
 
 void TF_Preview::ppViewer1StatusChange()
 {
-    L_Status->setText(ppViewer1->statusText());
+    L_Status->setText(statusText());
+}
+
+QString TF_Preview::statusText() const
+{
+    // A report that found nothing says so beside the page position.
+    const report::Document* document = ppViewer1->document();
+    const QString status = ppViewer1->statusText();
+    if (!document || document->noDataMessage.isEmpty() || ppViewer1->isBusy())
+        return status;
+    return status.isEmpty() ? document->noDataMessage : status + QStringLiteral(" - ") + document->noDataMessage;
 }
 
 void TF_Preview::AdrockComboBox1Change()

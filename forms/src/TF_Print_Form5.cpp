@@ -1,5 +1,6 @@
 #include "forms/TF_Print_Form5.h"
 
+#include "forms/DesktopOpen.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/ModalLoop.h"
 #include "forms/PrintFormTranslations.h"
@@ -19,13 +20,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -67,7 +67,7 @@ private:
 
 bool openInDesktop(const QString& path)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return openWithDesktop(path);
 }
 
 TF_Print_Form5::DocumentOpener& documentOpener()
@@ -266,6 +266,7 @@ void TF_Print_Form5::showEvent(QShowEvent* event)
             move(frame.topLeft());
         }
     }
+    showFocusFrames(*this);
     ui::runGuarded([this] { FormShow(); });
 }
 
@@ -368,9 +369,11 @@ void TF_Print_Form5::abrir_planilha(const QString& path)
     if (opened)
         return;
     ui::runGuarded([&] {
+        // The workbook was written: the user is told where, to open it by hand.
         ui::showMessage(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o "
                                        "OpenOffice.\nVerifique se algum destes softwares "
-                                       "estão instalado!"),
+                                       "estão instalado!\n\nAbra o arquivo manualmente:\n") +
+                            QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
                         QStringLiteral(".:: Advertência ::."), ui::MessageIcon::Warning,
                         ui::Button::Ok, dialogParent());
     });

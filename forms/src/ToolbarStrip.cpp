@@ -7,18 +7,50 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
 
-// Heights in px, as the suite's windows have them.
-constexpr int kPanelHeight = 37;
+// Sizes in px, as the suite's windows have them: a 37 px strip of a 5 px
+// spacer, a 30 px tool bar with 26 px buttons and a 3 px bevel. The buttons
+// grow where a 16 px picture and the caption's line need more (measured).
 constexpr int kSpacerHeight = 5;
-constexpr int kToolBarHeight = 30;
+constexpr int kDesignedButtonHeight = 26;
+constexpr int kToolBarMargin = 2;  // above and below the buttons
 constexpr int kBevelHeight = 3;
-constexpr int kButtonHeight = 26;
+constexpr int kBevelOverlap = 1;   // the bevel's first row lies on the tool bar's last
 constexpr int kButtonWidth = 65;
 constexpr int kDividerWidth = 8;
+
+QFont buttonFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    font.setBold(true);
+    return font;
+}
+
+int buttonHeight()
+{
+    static const int height = [] {
+        QToolButton probe;
+        probe.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        probe.setAutoRaise(true);
+        probe.setFont(buttonFont());
+        probe.setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+        probe.setIcon(QIcon(QPixmap(kToolbarIconSize, kToolbarIconSize)));
+        probe.setText(QStringLiteral("&Visualiza"));
+        return speedButtonHeight(probe);
+    }();
+    return height;
+}
+
+int toolBarHeight()
+{
+    return buttonHeight() + 2 * kToolBarMargin;
+}
 
 void makeWhite(QWidget* w)
 {
@@ -44,7 +76,7 @@ protected:
         QFrame::resizeEvent(event);
         const int w = width();
         spacer->setGeometry(0, 0, w, kSpacerHeight);
-        toolBar->setGeometry(0, kSpacerHeight, w, kToolBarHeight);
+        toolBar->setGeometry(0, kSpacerHeight, w, toolBarHeight());
         bevel->setGeometry(0, height() - kBevelHeight, w, kBevelHeight);
     }
 };
@@ -133,6 +165,18 @@ QPixmap glyphPixmap(Glyph glyph, const QColor& ink)
 
 } // namespace
 
+int speedButtonHeight(const QWidget& button)
+{
+    return std::max(kDesignedButtonHeight, button.sizeHint().height());
+}
+
+void showFocusFrames(QWidget& window)
+{
+    // Styles draw focus frames only once the keyboard moved the focus in a
+    // window; the focused field must be seen from the start.
+    window.setAttribute(Qt::WA_KeyboardFocusChange, true);
+}
+
 void ToolbarStrip::addButton(QWidget* button) const
 {
     auto* layout = static_cast<QHBoxLayout*>(ToolBar1->layout());
@@ -145,7 +189,7 @@ ToolbarStrip buildToolbarStrip(QWidget* window, QVBoxLayout* windowLayout)
     ToolbarStrip strip;
     auto* panel = new ToolbarPanel(window);
     panel->setObjectName(QStringLiteral("Panel_ToolBar"));
-    panel->setFixedHeight(kPanelHeight);
+    panel->setFixedHeight(kSpacerHeight + toolBarHeight() + kBevelHeight - kBevelOverlap);
     panel->setFrameShape(QFrame::NoFrame);
     makeWhite(panel);
 
@@ -160,14 +204,13 @@ ToolbarStrip buildToolbarStrip(QWidget* window, QVBoxLayout* windowLayout)
     makeWhite(toolBar);
     auto* buttons = new QHBoxLayout(toolBar);
     // Buttons 26 px high, centred in the 30 px bar; no gaps between them.
-    buttons->setContentsMargins(0, (kToolBarHeight - kButtonHeight) / 2, 0,
-                                (kToolBarHeight - kButtonHeight) / 2);
+    buttons->setContentsMargins(0, kToolBarMargin, 0, kToolBarMargin);
     buttons->setSpacing(0);
 
     auto* separator = new QFrame(toolBar);
     separator->setObjectName(QStringLiteral("Panel_Separator_1"));
     separator->setFrameShape(QFrame::NoFrame);
-    separator->setFixedSize(1, kButtonHeight);
+    separator->setFixedSize(1, buttonHeight());
     makeWhite(separator);
     buttons->addWidget(separator);
     buttons->addStretch(1);
@@ -205,17 +248,13 @@ QToolButton* makeSpeedButton(QWidget* parent, const QString& objectName, const Q
     button->setObjectName(objectName);
     button->setText(caption);
     button->setToolTip(hint);
-    button->setFixedSize(kButtonWidth, kButtonHeight);
+    button->setFixedSize(kButtonWidth, buttonHeight());
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIcon(toolbarIcon(glyph));
-    // Picture and caption share the 26 px: a 10 px picture leaves room for an 8 pt line.
-    button->setIconSize(QSize(10, 10));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
-    font.setBold(true);
-    button->setFont(font);
+    button->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+    button->setFont(buttonFont());
     QPalette p = button->palette();
     p.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
     button->setPalette(p);
@@ -227,7 +266,7 @@ QFrame* makeDivider(QWidget* parent, const QString& objectName)
     auto* divider = new QFrame(parent);
     divider->setObjectName(objectName);
     divider->setFrameShape(QFrame::NoFrame);
-    divider->setFixedSize(kDividerWidth, kButtonHeight);
+    divider->setFixedSize(kDividerWidth, buttonHeight());
     return divider;
 }
 

@@ -908,8 +908,15 @@ void validateDemoOptions(const DemoOptions& options)
         throw Error("the number of days must be between 1 and " + std::to_string(kMaxDemoDays));
     if (options.headsPerDay < 1 || options.headsPerDay > kMaxDemoHeadsPerDay)
         throw Error("the heads per day must be between 1 and " + std::to_string(kMaxDemoHeadsPerDay));
-    if (options.start.days != std::floor(options.start.days) || options.start.days < 1 || options.start.days > 2958465)
+    // 31/12/9999, the last day the suite's database can hold.
+    constexpr double kLastDay = 2958465;
+    if (options.start.days != std::floor(options.start.days) || options.start.days < 1 || options.start.days > kLastDay)
         throw Error("the start must be a whole day between 1900 and 9999");
+    // Every event of the plant lies on one of its days, so its last day must be a valid date too.
+    if (options.start.days + options.days - 1 > kLastDay)
+        throw Error("a plant of " + std::to_string(options.days) + " days starting on "
+                    + dbaccess::formatIsoDateTime(options.start) + " would run past 9999-12-31; the latest start is "
+                    + dbaccess::formatIsoDateTime(dbaccess::DateTime{kLastDay - options.days + 1}));
 }
 
 void fillDemoPlant(sqlite3* db, const DemoOptions& options)

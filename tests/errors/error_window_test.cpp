@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QTextDocument>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -325,6 +326,43 @@ INSTANTIATE_TEST_SUITE_P(
         // Neither attached nor able to log in by itself: no parameters.
         LookupFailureCase{"no_connection", [](accounting_test::StandIn& s) { s.database.detach(); }}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The database has no readable text for these (null, or only blanks): the
+// window shows the raw message rather than nothing.
+class ReadableMessageBlank : public ErrorWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReadableMessageBlank, RawMessageIsShown)
+{
+    const std::string raw = GetParam();
+    ASSERT_TRUE(readable(raw).trimmed().isEmpty()) << "the stand-in reads it as blank";
+
+    raise(raw);
+
+    ASSERT_EQ(shownWindows(), QStringList{kErrorWindow});
+    EXPECT_EQ(shown[0].memo, QString::fromStdString(raw));
+    EXPECT_EQ(window.sMensagemTecnica, QString::fromStdString(raw));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ReadableMessageBlank, ::testing::Values("ORA-20001: ", "ORA-20001:   \n "));
+
+TEST_F(ErrorWindowTest, OpensInTheMiddleOfTheWindowInUseOrOfTheScreen)
+{
+    QPoint centre;
+    window.setModalRunner([&](QWidget& w) { centre = w.frameGeometry().center(); });
+
+    raise("ORA-00942: table or view does not exist");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((centre - screen.center()).manhattanLength(), 2);
+
+    QWidget working;
+    working.setGeometry(screen.left() + 40, screen.top() + 60, 600, 400);
+    working.show();
+    working.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&working));
+    raise("ORA-00942: table or view does not exist");
+    EXPECT_LE((centre - working.frameGeometry().center()).manhattanLength(), 2);
+    working.hide();
+}
 
 TEST_F(ErrorWindowTest, SilentAbortNeverOpensTheWindow)
 {

@@ -3,6 +3,7 @@
 
 #include "forms/NumEdit.h"
 #include "forms/TF_Consult_Form5.h"
+#include "forms/ToolbarStrip.h"
 #include "ui/Dialogs.h"
 #include "ui/PrintDialog.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -39,16 +41,20 @@ TEST(BaseWindows, RootWindowCarriesTheToolbarStrip)
     EXPECT_EQ(w.size(), QSize(398, 210));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "single fixed border";
     ASSERT_TRUE(showAndActivate(w));
+    // Buttons 26 px high as designed, or what a 16 px picture over the
+    // caption's line needs in this machine's font (37 px strip at 26).
+    const int h = w.Panel_Separator_1->height();
+    EXPECT_GE(h, 26);
     const struct {
         const char* name;
         QWidget* member;
         QRect geometry;  // in its parent
     } parts[] = {
-        {"Panel_ToolBar", w.Panel_ToolBar, QRect(0, 0, 398, 37)},
+        {"Panel_ToolBar", w.Panel_ToolBar, QRect(0, 0, 398, h + 11)},
         {"Panel_TopToolBar", w.Panel_TopToolBar, QRect(0, 0, 398, 5)},
-        {"ToolBar1", w.ToolBar1, QRect(0, 5, 398, 30)},
-        {"Bevel_Panel", w.Bevel_Panel, QRect(0, 34, 398, 3)},
-        {"Panel_Separator_1", w.Panel_Separator_1, QRect(0, 2, 1, 26)},
+        {"ToolBar1", w.ToolBar1, QRect(0, 5, 398, h + 4)},
+        {"Bevel_Panel", w.Bevel_Panel, QRect(0, h + 8, 398, 3)},
+        {"Panel_Separator_1", w.Panel_Separator_1, QRect(0, 2, 1, h)},
     };
     for (const auto& part : parts) {
         EXPECT_EQ(w.findChild<QWidget*>(QString::fromLatin1(part.name)), part.member) << part.name;
@@ -81,7 +87,9 @@ TEST(BaseWindows, ConsultWindowButtonsStandWhereTheSuiteHasThem)
         ASSERT_NE(b, nullptr) << want.name;
         EXPECT_EQ(b->text(), QString::fromUtf8(want.caption));
         EXPECT_EQ(b->toolTip(), QString::fromUtf8(want.hint));
-        EXPECT_EQ(b->size(), QSize(65, 26));
+        EXPECT_EQ(b->width(), 65);
+        EXPECT_GE(b->height(), std::max(26, b->sizeHint().height())) << "picture and caption fit";
+        EXPECT_EQ(b->iconSize(), QSize(forms::kToolbarIconSize, forms::kToolbarIconSize));
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(b->isVisible(), want.visible) << want.name;
         if (want.visible) {

@@ -4,6 +4,10 @@
 #include "forms/NumEdit.h"
 #include "ui/Dialogs.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -232,6 +236,82 @@ TEST_F(NumEditTest, EnglishSeparators)
     EXPECT_EQ(edit->text(), QStringLiteral("1234.5"));
     leave();
     EXPECT_EQ(edit->paintedText(), QStringLiteral("1,234.50"));
+}
+
+} // namespace
+
+namespace {
+
+// Text that does not come as keys: an input method's commit and the clipboard.
+struct EnteredCase {
+    const char* name;
+    const char* incoming;
+    const char* expected;  // the text afterwards, typed over the whole selected "0,00"
+    bool beep;
+};
+
+class TextEntering : public NumEditTest, public ::testing::WithParamInterface<EnteredCase> {};
+
+TEST_P(TextEntering, FollowsTheKeyRules)
+{
+    const EnteredCase& c = GetParam();
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "paste" : "input method");
+        seam.clear();
+        edit->setValue(0);
+        enter();
+        if (paste) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.incoming));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8(c.incoming));
+            QApplication::sendEvent(edit, &commit);
+        }
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(seam.beeps() > 0, c.beep);
+        leave();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumEdit, TextEntering,
+    ::testing::Values(EnteredCase{"Digits", "12", "12", false},
+                      EnteredCase{"LettersAndSignsAreLeftOut", "xyz-,,7", "-,7", true},
+                      EnteredCase{"GroupedFigure", "1.234,56", "1234,56", false},
+                      EnteredCase{"TooManyDecimals", "3,14159", "3,14", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NumEditTest, ReadOnlyChangesByNoKeyPasteOrInputMethod)
+{
+    edit->setValue(10);
+    edit->setReadOnly(true);
+    enter();
+    edit->setCursorPosition(2);
+    type("-5,");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("7"));
+    QApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text(), QStringLiteral("10,00"));
+    EXPECT_EQ(edit->value(), 10.0);
+
+    // Copying still works.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("10,00"));
+}
+
+TEST_F(NumEditTest, ShiftInsertAndDropsDoNotBypassTheRules)
+{
+    enter();
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("0,00"));
+    EXPECT_FALSE(edit->acceptDrops());
 }
 
 } // namespace

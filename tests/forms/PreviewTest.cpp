@@ -5,6 +5,7 @@
 
 #include "forms/NumEdit.h"
 #include "forms/TF_Preview.h"
+#include "report/DataCursor.h"
 #include "report/PageViewer.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -292,6 +295,44 @@ TEST_F(PreviewTest, ImprimePrintsTheProducedPagesThroughThePrintDialog)
     EXPECT_TRUE(printtest::fileBytes(out).startsWith("%PDF"));
     EXPECT_EQ(counted.productions, 1) << "printing uses the pages already produced";
     EXPECT_TRUE(hook.errors().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Measured in the font the list draws with on this machine: every item is
+// shown whole, "Largura da Página" first of all.
+TEST_F(PreviewTest, TheZoomListShowsItsLongestItemWhole)
+{
+    open();
+    QComboBox* zoom = preview.AdrockComboBox1;
+    QStyleOptionComboBox option;
+    option.initFrom(zoom);
+    option.editable = false;
+    const QFontMetrics metrics(zoom->font());
+    for (int i = 0; i < zoom->count(); ++i) {
+        const QString item = zoom->itemText(i);
+        const QSize needed = zoom->style()->sizeFromContents(
+            QStyle::CT_ComboBox, &option, QSize(metrics.horizontalAdvance(item), metrics.height()), zoom);
+        EXPECT_LE(needed.width(), zoom->width()) << item.toStdString();
+    }
+    EXPECT_GE(zoom->width(), 124) << "never narrower than designed";
+    // The group holds the list.
+    EXPECT_LE(zoom->geometry().right(), preview.Panel3->contentsRect().right());
+    EXPECT_LE(preview.Panel3->geometry().right(), preview.Panel4->contentsRect().right());
+}
+
+TEST_F(PreviewTest, AReportThatFoundNothingSaysSoInTheStatusLine)
+{
+    counted.definition.whenEmpty.message = QStringLiteral("Nenhum abate encontrado.");
+    counted.definition.setInput(counted.definition.body.input,
+                                std::make_shared<report::MemoryCursor>(QStringList{QStringLiteral("N")},
+                                                                       std::vector<std::vector<QVariant>>{}));
+    open();
+    EXPECT_TRUE(preview.L_Status->text().endsWith(QStringLiteral("Nenhum abate encontrado.")))
+        << preview.L_Status->text().toStdString();
+    EXPECT_TRUE(preview.L_Status->text().startsWith(preview.ppViewer1->statusText()));
 }
 
 } // namespace

@@ -157,6 +157,7 @@ TEST(PrintFormTable, ThePrintWindowItselfTakesTheCaptionRow)
     dispatcher.setActiveLanguage(3);
     PrintLikeWindow print(QStringLiteral("TF_Print_Form5"));
     new ui::TranslationTable(&print, forms::printFormTranslationData(), &dispatcher);
+    print.ensurePolished();  // complete, as before it is first shown
     EXPECT_EQ(print.windowTitle(), QStringLiteral("Report"));
     EXPECT_EQ(print.text("B_Sair"), QStringLiteral("E&xit"));
 }

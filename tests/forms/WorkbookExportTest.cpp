@@ -7,6 +7,7 @@
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
+#include "forms/DesktopOpen.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/WorkbookExport.h"
 #include "forms/WorkbookWriter.h"
@@ -14,6 +15,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -256,7 +258,8 @@ TEST_P(WorkbookOpening, YesOpensTheWorkbookOrWarnsWhenNoProgramStarts)
         EXPECT_EQ(warning.title, QStringLiteral(".:: Advertência ::."));
         EXPECT_EQ(warning.text, QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o "
                                                "OpenOffice.\nVerifique se algum destes softwares "
-                                               "estão instalado!"));
+                                               "estão instalado!\n\nAbra o arquivo manualmente:\n") +
+                                    QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
         EXPECT_EQ(warning.icon, ui::MessageIcon::Warning);
         EXPECT_EQ(warning.buttons, ui::Button::Ok);
     }
@@ -267,6 +270,40 @@ INSTANTIATE_TEST_SUITE_P(Workbook, WorkbookOpening,
                          ::testing::Values(OpenCase{"ProgramStarts", true, false},
                                            OpenCase{"NoProgram", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The desktop's association decides: a type no program is associated with
+// is not opened (the launcher would start and open nothing).
+TEST(DesktopOpen, NoAssociatedProgramMeansNotOpened)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString script = bin.filePath(QStringLiteral("xdg-mime"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Knows a program for text files only, as "xdg-mime query default" answers.
+        f.write("#!/bin/sh\n[ \"$3\" = text/plain ] && echo editor.desktop\nexit 0\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+
+    EXPECT_EQ(forms::defaultApplicationFor(QStringLiteral("text/plain")), QStringLiteral("editor.desktop"));
+    EXPECT_TRUE(forms::defaultApplicationFor(QStringLiteral("application/vnd.ms-excel")).isEmpty());
+    QTemporaryDir files;
+    const QString workbook = files.filePath(QStringLiteral("planilha.xlsx"));
+    {
+        forms::WorkbookWriter w;
+        w.save(workbook);
+    }
+    EXPECT_NE(forms::mimeTypeOf(workbook), QStringLiteral("text/plain"));
+    EXPECT_FALSE(forms::openWithDesktop(workbook));
+    EXPECT_FALSE(forms::openWithDesktop(files.filePath(QStringLiteral("nao-existe.xlsx"))));
+
+    qputenv("PATH", QFile::encodeName(files.path()));  // no xdg-mime at all
+    EXPECT_TRUE(forms::defaultApplicationFor(QStringLiteral("text/plain")).isEmpty());
+    qputenv("PATH", oldPath);
+}
 
 TEST(WorkbookWriter, DateTimeFormatFollowsTheValue)
 {

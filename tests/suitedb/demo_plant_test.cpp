@@ -206,6 +206,11 @@ TEST(DemoPlant, RefusesOptionsOutOfRange)
         with([](DemoOptions& o) { o.headsPerDay = 0; }),
         with([](DemoOptions& o) { o.headsPerDay = kMaxDemoHeadsPerDay + 1; }),
         with([](DemoOptions& o) { o.start = dbaccess::DateTime{46328.5}; }),
+        // Its last day, 10000-01-01, is past the dates the suite's database holds.
+        with([](DemoOptions& o) {
+            o.start = dbaccess::DateTime{2958465.0};
+            o.days = 2;
+        }),
     };
     for (const DemoOptions& o : bad)
         EXPECT_THROW(validateDemoOptions(o), Error);

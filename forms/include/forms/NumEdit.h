@@ -6,6 +6,11 @@
 // check a range. The separators are the user's regional ones (QLocale()).
 //
 // The text is the only store of the value: `value()` reads it every time.
+//
+// Every way text enters goes through the key rules: typed keys, an input
+// method's committed text (dead keys, compose, IME) and pastes (Ctrl+V,
+// Shift+Insert, the context menu); dropping text on the control is off. A
+// read-only control changes by no key, paste or input method; it still copies.
 
 #include "forms/NumEditKeys.h"
 
@@ -61,8 +66,13 @@ public:
     // Runs before the key rules and may change or clear (null) the key.
     KeyPressEvent OnKeyPress;
 
+    // Pastes the clipboard's text through the key rules.
+    void pasteThroughRules();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +80,10 @@ protected:
 
 private:
     QChar typedCharacter(const QKeyEvent* event) const;
+    numedit::EditState editState() const;
+    // Applies what the rules left, unless it no longer fits the visible width.
+    void applyState(const numedit::EditState& before, const numedit::EditState& after, bool fromClipboard);
+    void typeText(const QString& text);
     bool fitsWidth(const QString& text) const;
 
     int decimals_ = 2;

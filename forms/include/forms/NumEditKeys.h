@@ -64,6 +64,15 @@ struct KeyResult {
 
 KeyResult pressKey(const EditState& state, QChar key, int decimals, QChar decimalSeparator);
 
+// Text that enters other than by a key (an input method's commit, a paste),
+// taken character by character through the same rules as typed keys, from
+// the current selection on. A character the rules reject is left out (beep
+// set); clipboard keys inside the text are not performed. A pasted figure
+// written with the regional thousands separators ("1.234,56") loses them
+// first, so that they are not read as decimal separators.
+KeyResult typeText(const EditState& state, const QString& text, int decimals, QChar decimalSeparator,
+                   QChar thousandsSeparator);
+
 // The number a text stands for: digits and the first separator are kept,
 // everything else is skipped; a leading "-" negates a nonzero result. Never
 // fails; a number too large for a double reads as the largest double.

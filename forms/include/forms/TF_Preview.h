@@ -67,6 +67,10 @@ public:
     // For callers that drive the window themselves.
     void Open(report::Report& report);
 
+    // The status line: the viewer's status, and the report's word that it
+    // found nothing when it did not.
+    QString statusText() const;
+
     // True once the report has been produced since the window was last shown.
     bool executed() const { return Executed; }
 
@@ -97,6 +101,7 @@ protected:
 private:
     void bind(report::Report& report);
     void enterPageBoxAfterShow();
+    void fitZoomList();
 
     bool Executed = false;
     bool centred_ = false;

@@ -30,6 +30,18 @@ struct ToolbarStrip {
 // Builds the strip as the first item of windowLayout (a layout of window).
 ToolbarStrip buildToolbarStrip(QWidget* window, QVBoxLayout* windowLayout);
 
+// The size of every toolbar picture, in px: the strip's buttons and the
+// preview's alike.
+inline constexpr int kToolbarIconSize = 16;
+
+// The focused control shows its focus frame from the window's first showing,
+// not only once the keyboard has been used.
+void showFocusFrames(QWidget& window);
+
+// The height of a strip button: its picture over one line of its caption in
+// the font the button draws with, and never less than the designed 26 px.
+int speedButtonHeight(const QWidget& button);
+
 // The glyphs of the standard buttons.
 enum class Glyph { Exit, Search, Details, Print, Chart, View, Send, Export };
 

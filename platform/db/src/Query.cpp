@@ -223,11 +223,22 @@ void Query::prepare()
     database();
 }
 
+void Query::addOpeningContext(Error& error) const
+{
+    if (!name_.empty())
+        error.addContext("while opening " + name_);
+}
+
 void Query::open()
 {
     if (active_)
         return;
-    openWith(database().connection().execute(sql_.text(), bindings()));
+    try {
+        openWith(database().connection().execute(sql_.text(), bindings()));
+    } catch (Error& e) {
+        addOpeningContext(e);
+        throw;
+    }
 }
 
 Query::Statement Query::statement() const
@@ -258,9 +269,13 @@ void Query::close()
 void Query::execSql()
 {
     close();
-    Database& db = database();
-    ResultSet r = db.connection().execute(sql_.text(), bindings());
-    rowsAffected_ = r.rowsAffected;
+    try {
+        rowsAffected_ = database().connection().execute(sql_.text(), bindings()).rowsAffected;
+    } catch (Error& e) {
+        if (!name_.empty())
+            e.addContext("while executing " + name_);
+        throw;
+    }
 }
 
 int Query::recordCount() const

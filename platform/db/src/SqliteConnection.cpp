@@ -62,11 +62,42 @@ Value readColumn(sqlite3_stmt* stmt, int i, SqlType type)
     }
 }
 
+// Watches a statement for its request's cancel. A cancel interrupts the
+// statement the session runs at that moment; a statement that starts right
+// after it would not see that interrupt, so SQLite also asks, every few
+// thousand steps of its virtual machine, whether the request was cancelled.
+class CancelWatch {
+public:
+    CancelWatch(sqlite3* db, const std::atomic<bool>* cancelled) : db_(cancelled ? db : nullptr)
+    {
+        if (db_)
+            sqlite3_progress_handler(db_, kStepsBetweenChecks, &stopWhenCancelled,
+                                     const_cast<void*>(static_cast<const void*>(cancelled)));
+    }
+    ~CancelWatch()
+    {
+        if (db_)
+            sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+    }
+    CancelWatch(const CancelWatch&) = delete;
+    CancelWatch& operator=(const CancelWatch&) = delete;
+
+private:
+    static constexpr int kStepsBetweenChecks = 10000;
+    static int stopWhenCancelled(void* cancelled)
+    {
+        return static_cast<const std::atomic<bool>*>(cancelled)->load(std::memory_order_acquire) ? 1 : 0;
+    }
+    sqlite3* db_;
+};
+
 } // namespace
 
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc)
 {
     SqliteFailure failure = oracleStyleFailure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
+    if (failure.cancelled)
+        throw Cancelled();
     if (failure.connectionLost)
         throw ConnectionLost(std::move(failure.message));
     throw Error(std::move(failure.message));
@@ -109,8 +140,17 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
+void SqliteConnection::interrupt() noexcept
+{
+    // Safe from any thread while the connection is open; the cancel token
+    // keeps it open while it reaches us.
+    if (db_)
+        sqlite3_interrupt(db_);
+}
+
 std::unique_ptr<Connection> SqliteConnection::openReader() const
 {
+    std::lock_guard lock(busy_);
     if (!db_ || !sqlite3_get_autocommit(db_))
         return nullptr;
     const char* file = sqlite3_db_filename(db_, "main");
@@ -149,6 +189,7 @@ std::unique_ptr<Connection> SqliteConnection::openReader() const
 
 void SqliteConnection::close()
 {
+    std::lock_guard lock(busy_);
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -280,21 +321,34 @@ ResultSet SqliteConnection::runStep(const dialect::Step& step, const Bindings& p
 
 ResultSet SqliteConnection::execute(std::string_view sql, const Bindings& params)
 {
+    std::lock_guard lock(busy_);
     checkOpen();
-    refreshSchemaVersion();
-    // Copy: running the steps may translate other statements (no re-entry
-    // today, but the cache entry must not move under us).
-    const dialect::Translation t = cache_.get(sql, paramInfoFor(params), *this);
-    return runTranslation(
-        t, [&](const dialect::Step& step, bool wantRows) { return runStep(step, params, wantRows); },
-        [this](const char* plain) {
-            checkOpen();
-            runNative(plain);
-        });
+    if (cancelRequested())
+        throw Cancelled();
+    const CancelWatch watch(db_, cancelFlag());
+    try {
+        refreshSchemaVersion();
+        // Copy: running the steps may translate other statements (no re-entry
+        // today, but the cache entry must not move under us).
+        const dialect::Translation t = cache_.get(sql, paramInfoFor(params), *this);
+        return runTranslation(
+            t, [&](const dialect::Step& step, bool wantRows) { return runStep(step, params, wantRows); },
+            [this](const char* plain) {
+                checkOpen();
+                runNative(plain);
+            });
+    } catch (const Error&) {
+        // An interrupted statement may surface as another failure (inside a
+        // table function, say): a cancelled request reports the cancel.
+        if (cancelRequested())
+            throw Cancelled();
+        throw;
+    }
 }
 
 ResultSet SqliteConnection::executeNative(std::string_view sql, const Bindings& params)
 {
+    std::lock_guard lock(busy_);
     checkOpen();
     ResultSet result;
     std::string text(sql);

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 struct sqlite3;
@@ -45,11 +46,15 @@ private:
     // RoutineRegistry
     void addRoutine(const std::string& qualifiedName, RoutineInfo info) override;
 
+    void interrupt() noexcept override;
     void checkOpen() const;
     void refreshSchemaVersion() const;
     ResultSet runStep(const dialect::Step& step, const Bindings& params, bool wantRows);
     void runNative(const std::string& sql);
 
+    // One statement at a time: a request may run on another thread while the
+    // GUI thread, waiting for it, handles events that also read the database.
+    mutable std::mutex busy_;
     sqlite3* db_ = nullptr;
     SessionState session_;
     std::map<std::string, RoutineInfo, CaseInsensitiveLess> routines_;

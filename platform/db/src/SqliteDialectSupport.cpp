@@ -194,6 +194,8 @@ void typeColumnsFromValues(ResultSet& result)
 SqliteFailure oracleStyleFailure(const std::string& msg, int rc)
 {
     const int primary = rc & 0xff;
+    if (primary == SQLITE_INTERRUPT)
+        return {"ORA-01013: user requested cancel of current operation", false, true};
     if (primary == SQLITE_IOERR || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_CANTOPEN
         || primary == SQLITE_MISUSE)
         return {"ORA-03113: end-of-file on communication channel (" + msg + ")", true};

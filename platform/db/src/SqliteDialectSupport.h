@@ -61,6 +61,7 @@ inline constexpr const char* kSqliteSessionSetup[] = {
 struct SqliteFailure {
     std::string message;
     bool connectionLost = false;  // the database can no longer be used
+    bool cancelled = false;       // the statement was interrupted: its request was cancelled
 };
 SqliteFailure oracleStyleFailure(const std::string& sqliteMessage, int resultCode);
 

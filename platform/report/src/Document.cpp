@@ -2,8 +2,11 @@
 
 #include "report/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPen>
+
+#include <algorithm>
 
 namespace report {
 
@@ -104,8 +107,41 @@ void Document::paintPage(int page, QPainter& painter) const
             }
             p.setPen(t.color);
             currentTextColor = t.color;
-            p.drawText(map(t.rect), int(toQt(t.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
-                       t.text);
+            const QRectF rect = map(t.rect);
+            const int flags = int(toQt(t.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip);
+            switch (t.overflow) {
+            case Overflow::None: p.drawText(rect, flags, t.text); break;
+            case Overflow::Clip: drawClipped(rect, flags, t.text); break;
+            case Overflow::Narrow: drawNarrowed(rect, flags, t.text, t.narrowing); break;
+            }
+        }
+        // Cut at the field's left and right edges; the line keeps its full
+        // height, whatever height the field was designed with.
+        void drawClipped(const QRectF& rect, int flags, const QString& text) const
+        {
+            const double lineHeight = QFontMetricsF(p.font(), p.device()).height();
+            p.save();
+            p.setClipRect(QRectF(rect.left(), rect.top(), rect.width(), std::max(rect.height(), lineHeight)),
+                          Qt::IntersectClip);
+            p.drawText(rect, flags, text);
+            p.restore();
+        }
+        // Squeezed horizontally about the edge the text is aligned to.
+        void drawNarrowed(const QRectF& rect, int flags, const QString& text, double narrowing) const
+        {
+            const double anchor = (flags & Qt::AlignRight)     ? rect.right()
+                                  : (flags & Qt::AlignHCenter) ? rect.center().x()
+                                                               : rect.left();
+            p.save();
+            p.translate(anchor, 0.0);
+            p.scale(narrowing, 1.0);
+            p.translate(-anchor, 0.0);
+            const double wide = rect.width() / narrowing;
+            QRectF scaled = rect;
+            scaled.setLeft(anchor - (anchor - rect.left()) / narrowing);
+            scaled.setWidth(wide);
+            p.drawText(scaled, flags, text);
+            p.restore();
         }
         void operator()(const LineCommand& l) const
         {

@@ -14,8 +14,11 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace report {
@@ -143,6 +146,65 @@ struct StaticLayout {
     QHash<const Component*, MemoLayout> memos;
 };
 
+// Widths of texts in the production's fonts, in mm at the measuring
+// resolution. Most texts of a page are short Latin-1 strings well inside
+// their fields: the sum of the characters' advances, kept per font, settles
+// those without shaping; only a text near or past its field's width is
+// shaped whole (kerning included).
+class TextWidths {
+public:
+    explicit TextWidths(const QPaintDevice* device) : device_(device) {}
+
+    bool fits(const Document& doc, int font, const QString& text, double widthMm)
+    {
+        FontWidths& f = widthsOf(doc, font);
+        double sum = 0.0;
+        bool latin1 = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u > 0xFF) {
+                latin1 = false;
+                break;
+            }
+            double& advance = f.advances[u];
+            if (advance < 0.0)
+                advance = f.metrics.horizontalAdvance(c) * kMmPerMeasurePixel;
+            sum += advance;
+        }
+        // Kerning only ever narrows these fonts' pairs by a little: a sum
+        // clearly inside the field fits whatever the shaping does.
+        if (latin1 && sum <= widthMm * 0.97)
+            return true;
+        return width(doc, font, text) <= widthMm + kEpsilon;
+    }
+
+    double width(const Document& doc, int font, const QString& text)
+    {
+        return widthsOf(doc, font).metrics.horizontalAdvance(text) * kMmPerMeasurePixel;
+    }
+
+private:
+    struct FontWidths {
+        QFontMetricsF metrics;
+        std::array<double, 256> advances;
+    };
+
+    FontWidths& widthsOf(const Document& doc, int font)
+    {
+        const auto i = static_cast<std::size_t>(font);
+        while (fonts_.size() <= i) {
+            const auto next = static_cast<int>(fonts_.size());
+            FontWidths f{QFontMetricsF(doc.qfont(next), device_), {}};
+            f.advances.fill(-1.0);
+            fonts_.push_back(std::make_unique<FontWidths>(std::move(f)));
+        }
+        return *fonts_[i];
+    }
+
+    const QPaintDevice* device_;
+    std::vector<std::unique_ptr<FontWidths>> fonts_;
+};
+
 } // namespace
 
 // The row a band rule reads.
@@ -173,7 +235,7 @@ namespace {
 class Paginator {
 public:
     Paginator(Report& report, const ProduceOptions& options)
-        : report_(report), options_(options), measureDevice_(1, 1, QImage::Format_ARGB32)
+        : report_(report), options_(options), measureDevice_(1, 1, QImage::Format_ARGB32), widths_(&measureDevice_)
     {
         registerFontSubstitutions();
         const int dpm = static_cast<int>(std::lround(kMeasureDpi / 0.0254));
@@ -199,16 +261,56 @@ public:
         prepare(main, true);
         main.row = main.data.rows.empty() ? -1 : 0;
         mainRun_ = &main;
+        // Without rows the page bands read the request's own values.
+        std::optional<BodyRun> request;
+        pageRun_ = &main;
+        if (main.data.rows.empty() && !report_.whenEmpty.values.empty()) {
+            request.emplace(report_.body, requestRow(main.data.names));
+            request->row = 0;
+            pageRun_ = &*request;
+        }
         newPage();
         runBody(main);
         finishPage();
         placeOutline();  // entries of bands that printed nothing: where the run ended
         mainRun_ = nullptr;
+        pageRun_ = nullptr;
         return std::move(doc_);
     }
 
 private:
     // ------------------------------------------------------------ set-up
+
+    // One row of the values a report shows when it has no rows, under the
+    // main input's field names and the values' own.
+    RowSet requestRow(const QStringList& inputNames) const
+    {
+        RowSet set;
+        set.names = inputNames;
+        for (const auto& [name, value] : report_.whenEmpty.values)
+            if (set.index(name) < 0)
+                set.names << name;
+        std::vector<QVariant> row(static_cast<std::size_t>(set.names.size()));
+        for (const auto& [name, value] : report_.whenEmpty.values)
+            row[static_cast<std::size_t>(set.index(name))] = value;
+        set.rows.push_back(std::move(row));
+        return set;
+    }
+
+    // The report's word that nothing matched, at the top of the body.
+    void placeNoDataMessage()
+    {
+        const WhenEmpty& empty = report_.whenEmpty;
+        if (empty.message.isEmpty())
+            return;
+        const QFontMetricsF metrics(doc_.qfont(doc_.fontIndex(empty.style.font)), &measureDevice_);
+        const double lineHeight = metrics.lineSpacing() * kMmPerMeasurePixel;
+        const QRectF rect(printable_.left(), y_ + lineHeight, printable_.width(), lineHeight);
+        text(doc_.pages.back(), nullptr, rect, empty.message, empty.style);
+        y_ = rect.bottom() + lineHeight;
+        pageFresh_ = false;
+        doc_.noDataMessage = empty.message;
+    }
 
     DataCursor* inputFor(const Body& body) const
     {
@@ -287,6 +389,8 @@ private:
         run.row = rows > 0 ? 0 : -1;
         const std::size_t bodyOutline = outlineOpen_.size();
         emitBand(body.title, BandKind::Title, run);
+        if (rows == 0 && &run == mainRun_)
+            placeNoDataMessage();
 
         for (int r = 0; r < rows; ++r) {
             const int brk = r == 0 ? 0 : firstBreak(run, r);
@@ -354,7 +458,7 @@ private:
     // The room on a new page below the page header and the repeated headers.
     double freshPageRoom()
     {
-        double top = printable_.top() + measureBand(report_.pageHeader, *mainRun_);
+        double top = printable_.top() + measureBand(report_.pageHeader, *pageRun_);
         for (BodyRun* run : stack_)
             for (std::size_t g = 0; g < run->body.groups.size(); ++g)
                 if (run->open[g] && run->body.groups[g].reprintHeaderOnNewPage)
@@ -411,7 +515,7 @@ private:
         pageFresh_ = true;  // nothing on it yet may move to another page
         // What repeats on every page is no place of the outline.
         ++outlineSuspended_;
-        emitBand(report_.pageHeader, BandKind::PageHeader, *mainRun_);
+        emitBand(report_.pageHeader, BandKind::PageHeader, *pageRun_);
         for (BodyRun* run : stack_)
             for (std::size_t g = 0; g < run->body.groups.size(); ++g)
                 if (run->open[g] && run->body.groups[g].reprintHeaderOnNewPage)
@@ -425,13 +529,13 @@ private:
         Band& footer = report_.pageFooter;
         if (!footer.visible)
             return;
-        fireBeforePrint(footer, BandKind::PageFooter, *mainRun_);
+        fireBeforePrint(footer, BandKind::PageFooter, *pageRun_);
         if (!footer.visible)
             return;
         const double top = printable_.bottom() - footer.height;
         for (const Segment& s : segmentsOf(footer))
             if (!s.subreport)
-                placeStatic(s, *mainRun_, false, top + s.top, false, false);
+                placeStatic(s, *pageRun_, false, top + s.top, false, false);
     }
 
     // ------------------------------------------------------------ bands
@@ -675,11 +779,34 @@ private:
         return *it;
     }
 
-    void text(Page& page, const Component* c, const QRectF& rect, QString s, const TextStyle& style)
+    // A text of a field; how it overflows (see Document.h): free text is cut
+    // at the field's edges, a number or date (Overflow::Narrow) drawn narrower.
+    void text(Page& page, const Component* c, const QRectF& rect, QString s, const TextStyle& style,
+              Overflow whenWide = Overflow::Clip)
     {
         if (s.isEmpty())
             return;
-        page.commands.emplace_back(TextCommand{rect, std::move(s), fontOf(c, style.font), style.color, style.align});
+        const int font = fontOf(c, style.font);
+        TextCommand command{rect, std::move(s), font, style.color, style.align};
+        if (!widths_.fits(doc_, font, command.text, rect.width())) {
+            command.overflow = whenWide;
+            if (whenWide == Overflow::Narrow) {
+                const double needed = widths_.width(doc_, font, command.text);
+                command.narrowing = needed > 0.0 ? std::max(0.0, rect.width()) / needed : 1.0;
+            }
+        }
+        page.commands.emplace_back(std::move(command));
+    }
+
+    // Numbers, dates and times are never cut: a lost digit would misread.
+    static Overflow overflowOf(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+        case QMetaType::QChar: return Overflow::Clip;
+        default: return Overflow::Narrow;
+        }
     }
 
     QString sumText(const Component* c, const SumField& sum, BodyRun& run)
@@ -729,11 +856,11 @@ private:
                         if (k.blankWhenZero && isZero(v))
                             return;
                         text(page, c, rect, formatValue(v, k.format, options_.locale, options_.shortDatePattern),
-                             k.style);
+                             k.style, overflowOf(v));
                     } else if constexpr (std::is_same_v<K, SumField>) {
-                        text(page, c, rect, sumText(c, k, run), k.style);
+                        text(page, c, rect, sumText(c, k, run), k.style, Overflow::Narrow);
                     } else if constexpr (std::is_same_v<K, SystemField>) {
-                        text(page, c, rect, systemText(k), k.style);
+                        text(page, c, rect, systemText(k), k.style, Overflow::Narrow);
                     } else if constexpr (std::is_same_v<K, Line>) {
                         QRectF r = rect;
                         if (k.stretchWithBand)
@@ -776,6 +903,7 @@ private:
     Report& report_;
     const ProduceOptions& options_;
     QImage measureDevice_;
+    TextWidths widths_;
     QDateTime when_;
     Document doc_;
     QRectF printable_;
@@ -784,6 +912,7 @@ private:
     bool pageFresh_ = true;
     int pageNumber_ = 0;
     BodyRun* mainRun_ = nullptr;
+    BodyRun* pageRun_ = nullptr;  // what the page header and footer read
     std::vector<BodyRun*> stack_;
     // Node-based: a reference stays valid while subreports add their bands.
     std::unordered_map<const Band*, std::vector<Segment>> segments_;

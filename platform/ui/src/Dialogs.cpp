@@ -3,11 +3,18 @@
 #include "ui/ToolkitTranslations.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QWidget>
+#include <QStandardPaths>
+#include <QTimer>
 
 #include <array>
 #include <utility>
@@ -61,9 +68,19 @@ Button firstButton(Buttons buttons)
     return Button::None;
 }
 
+QString messageTitle(const MessageRequest& request)
+{
+    if (!request.title.isEmpty())
+        return request.title;
+    const QWidget* over = request.parent ? request.parent->window() : QApplication::activeWindow();
+    if (over && !over->windowTitle().isEmpty())
+        return over->windowTitle();
+    return QStringLiteral("ORVEX");
+}
+
 Button QtDialogs::message(const MessageRequest& request)
 {
-    QMessageBox box(qtIcon(request.icon), request.title, request.text, QMessageBox::NoButton,
+    QMessageBox box(qtIcon(request.icon), messageTitle(request), request.text, QMessageBox::NoButton,
                     request.parent);
     const Buttons shown = request.buttons ? request.buttons : Buttons(Button::Ok);
     const ToolkitLocalizer* localizer = ToolkitLocalizer::active();
@@ -108,6 +125,38 @@ std::optional<QString> QtDialogs::fileName(const FileRequest& request)
     return dialog.selectedFiles().constFirst();
 }
 
+QString suggestedPrintFile(const PrintRequest& request)
+{
+    if (!request.fileName.isEmpty())
+        return request.fileName;
+    QString name = request.printer ? request.printer->docName() : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+namespace {
+
+// What Qt's dialog leaves to its own defaults (the range "1 to 1", a file in
+// the home folder) is set on its controls once it stands.
+void startPrintDialog(QPrintDialog& dialog, const PrintRequest& request)
+{
+    const bool range = request.minPage > 0 && request.maxPage >= request.minPage;
+    if (range) {
+        if (auto* from = dialog.findChild<QSpinBox*>(QStringLiteral("from")))
+            from->setValue(request.minPage);
+        if (auto* to = dialog.findChild<QSpinBox*>(QStringLiteral("to")))
+            to->setValue(request.maxPage);
+    }
+    if (auto* all = dialog.findChild<QRadioButton*>(QStringLiteral("printAll")))
+        all->setChecked(true);
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")))
+        file->setText(QDir::toNativeSeparators(suggestedPrintFile(request)));
+}
+
+} // namespace
+
 bool QtDialogs::print(const PrintRequest& request)
 {
     if (!request.printer)
@@ -115,6 +164,9 @@ bool QtDialogs::print(const PrintRequest& request)
     QPrintDialog dialog(request.printer, request.parent);
     if (request.minPage > 0 && request.maxPage >= request.minPage)
         dialog.setMinMax(request.minPage, request.maxPage);
+    startPrintDialog(dialog, request);
+    // Qt fills some controls again as the dialog is shown.
+    QTimer::singleShot(0, &dialog, [&dialog, &request] { startPrintDialog(dialog, request); });
     return dialog.exec() == QDialog::Accepted;
 }
 

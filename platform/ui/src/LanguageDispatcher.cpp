@@ -1,5 +1,7 @@
 #include "ui/LanguageDispatcher.h"
 
+#include "ui/QtTranslations.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -17,7 +19,7 @@ LanguageDispatcher::~LanguageDispatcher()
     for (LanguageClient* client : gone)
         client->dispatcherGone();
     if (moduleInstance == this)
-        moduleInstance = nullptr;
+        setInstance(nullptr);
 }
 
 const QStringList& LanguageDispatcher::languageNames()
@@ -39,6 +41,9 @@ void LanguageDispatcher::setActiveLanguage(int index)
     active_ = index;
     if (!isValidLanguage(index))
         return;
+    // The toolkit's own dialogs speak the module's language too.
+    if (moduleInstance == this)
+        qtTranslations().apply(index);
     // A table may unlink while it applies (its window closes): walk a copy and
     // skip those gone meanwhile.
     const std::vector<LanguageClient*> snapshot = clients_;
@@ -66,6 +71,7 @@ LanguageDispatcher* LanguageDispatcher::instance()
 void LanguageDispatcher::setInstance(LanguageDispatcher* dispatcher)
 {
     moduleInstance = dispatcher;
+    qtTranslations().apply(dispatcher ? dispatcher->activeLanguage() : 0);
 }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/TranslationTable.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QMenu>
@@ -91,9 +92,39 @@ TranslationTable::TranslationTable(QWidget* window, TranslationData data,
     if (!dispatcher_)
         return;
     dispatcher_->link(this);
-    // The window's own texts are Portuguese; another active language is applied now.
-    if (dispatcher_->activeLanguage() != 1)
-        applyLanguage(dispatcher_->activeLanguage());
+    // The window's own texts are Portuguese; another active language is
+    // applied now to the controls, and to the window once it is complete.
+    if (dispatcher_->activeLanguage() != 1 && window_) {
+        apply(dispatcher_->activeLanguage(), false);
+        windowRowsPending_ = true;
+        window_->installEventFilter(this);
+    }
+}
+
+bool TranslationTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::Polish)
+        windowComplete();
+    return QObject::eventFilter(watched, event);
+}
+
+void TranslationTable::windowComplete()
+{
+    if (!windowRowsPending_)
+        return;
+    windowRowsPending_ = false;
+    if (window_)
+        window_->removeEventFilter(this);
+    --applications_;  // the application made at creation, completed
+    apply(shown_, true);
+}
+
+void TranslationTable::applyLanguage(int index)
+{
+    if (windowRowsPending_ && window_)
+        window_->removeEventFilter(this);
+    windowRowsPending_ = false;
+    apply(index, true);
 }
 
 TranslationTable::~TranslationTable()
@@ -131,7 +162,7 @@ QByteArray TranslationTable::qtPropertyFor(Section section, QObject* target,
     return qtProperty;
 }
 
-void TranslationTable::applyLanguage(int index)
+void TranslationTable::apply(int index, bool windowRows)
 {
     if (!LanguageDispatcher::isValidLanguage(index) || !window_)
         return;
@@ -161,12 +192,13 @@ void TranslationTable::applyLanguage(int index)
                 if (dot <= 0)
                     continue;
                 const QString owner = row.key.left(dot);
-                target = owner.compare(className, Qt::CaseInsensitive) == 0
-                             ? static_cast<QObject*>(window_)
-                             : findControl(owner);
+                if (owner.compare(className, Qt::CaseInsensitive) == 0)
+                    target = windowRows ? static_cast<QObject*>(window_) : nullptr;
+                else
+                    target = findControl(owner);
                 property = row.key.mid(dot + 1);
             } else if (i == 0 && firstRowIsWindow(section)) {
-                if (row.key.compare(className, Qt::CaseInsensitive) != 0)
+                if (!windowRows || row.key.compare(className, Qt::CaseInsensitive) != 0)
                     continue;
                 target = window_;
             } else {

@@ -1,11 +1,6 @@
 #include "quarters/DataSets.h"
 
-#include "dbaccess/Connection.h"
-#include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
-
-#include <future>
-#include <memory>
 
 #include <QFile>
 
@@ -32,10 +27,12 @@ std::vector<std::string> statementLines(const std::string& name)
 DataSets::DataSets(const std::string& databaseName)
     : Q_Relatorio(databaseName), Q_Resumo(databaseName), Q_RecepcaoCompra(databaseName), Q_ResumoRecepcaoCompra(databaseName)
 {
-    Q_Relatorio.sql().setLines(statementLines("Q_Relatorio"));
-    Q_Resumo.sql().setLines(statementLines("Q_Resumo"));
-    Q_RecepcaoCompra.sql().setLines(statementLines("Q_RecepcaoCompra"));
-    Q_ResumoRecepcaoCompra.sql().setLines(statementLines("Q_ResumoRecepcaoCompra"));
+    for (auto [query, name] : {std::pair{&Q_Relatorio, "Q_Relatorio"}, std::pair{&Q_Resumo, "Q_Resumo"},
+                               std::pair{&Q_RecepcaoCompra, "Q_RecepcaoCompra"},
+                               std::pair{&Q_ResumoRecepcaoCompra, "Q_ResumoRecepcaoCompra"}}) {
+        query->setName(name);
+        query->sql().setLines(statementLines(name));
+    }
 }
 
 double DataSets::currentCompany() const
@@ -81,42 +78,39 @@ void DataSets::bindResumo(const RequestFilters& f)
 
 void DataSets::openResumoRecepcaoCompra(const RequestFilters& f, double codigoEmpresa)
 {
+    bindResumoRecepcaoCompra(f, codigoEmpresa);
+    Q_ResumoRecepcaoCompra.open();
+}
+
+void DataSets::bindResumoRecepcaoCompra(const RequestFilters& f, double codigoEmpresa)
+{
     Q_ResumoRecepcaoCompra.close();
     Q_ResumoRecepcaoCompra.paramByName("DATA_BASE_CONSUMO").setDateTime(dbaccess::dateOnly(f.dataBaseConsumo));
     Q_ResumoRecepcaoCompra.paramByName("DATA_INICIAL").setDateTime(dbaccess::dateOnly(f.dataInicial));
     Q_ResumoRecepcaoCompra.paramByName("DATA_FINAL").setDateTime(dbaccess::dateOnly(f.dataFinal));
     Q_ResumoRecepcaoCompra.paramByName("CODIGO_EMPRESA").setFloat(codigoEmpresa);
-    Q_ResumoRecepcaoCompra.open();
 }
 
-void DataSets::openRequest(const RequestFilters& f)
+void DataSets::openRequest(const RequestFilters& f, const dbaccess::OpenOptions& options)
 {
     // The main data set and the species summary walk the same movements, each
-    // for about half of the request's time. Where the database gives a second
-    // session (the embedded one), the summary runs on it in a thread of its
-    // own while the main data set runs here: one core each.
+    // for about half of the request's time: the engine runs them side by side
+    // where the database offers a second session.
     bindRelatorio(f);
     bindResumo(f);
-    dbaccess::Database* database = dbaccess::Database::find(Q_Resumo.databaseName());
-    std::unique_ptr<dbaccess::Connection> reader = database ? database->connection().openReader() : nullptr;
-    if (!reader) {
-        Q_Relatorio.open();
-        Q_Resumo.open();
-    } else {
-        std::future<dbaccess::ResultSet> summary =
-            std::async(std::launch::async, [&reader, statement = Q_Resumo.statement()] {
-                return reader->execute(statement.sql, statement.params);
-            });
-        try {
-            Q_Relatorio.open();
-        } catch (...) {
-            summary.wait();  // the thread reads through `reader`: it ends first
-            throw;
-        }
-        Q_Resumo.openWith(summary.get());
+    Q_ResumoRecepcaoCompra.close();  // the last request's, which this one replaces
+    dbaccess::openTogether({&Q_Relatorio, &Q_Resumo}, options);
+    try {
+        // Read right after the main data set was opened: its first row.
+        bindResumoRecepcaoCompra(f, currentCompany());
+        dbaccess::openTogether({&Q_ResumoRecepcaoCompra}, options);
+    } catch (const dbaccess::Cancelled&) {
+        // A cancelled request leaves nothing behind; after a failure the data
+        // sets opened before it stay open, as the window expects.
+        Q_Relatorio.close();
+        Q_Resumo.close();
+        throw;
     }
-    // Read right after the main data set was opened: its first row.
-    openResumoRecepcaoCompra(f, currentCompany());
 }
 
 void DataSets::closeSummaries()

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace quarters {
 
@@ -14,6 +15,19 @@ namespace {
 const QString kShortDate = QStringLiteral("dd/MM/yyyy");
 // Digits only, each optional, so that the field can be emptied; '_' shows the blanks.
 const QString kMask = QStringLiteral("99/99/9999;_");
+// The digits of a whole date: dd, mm, yyyy.
+constexpr qsizetype kDateDigits = 8;
+// A field holding what is not a date says so in red.
+const QColor kInvalidText(0xC0, 0x00, 0x00);
+
+QString digitsOf(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c.isDigit())
+            digits += c;
+    return digits;
+}
 
 } // namespace
 
@@ -28,12 +42,33 @@ QString DateField::format(dbaccess::DateTime day)
     return QDate(c.year, c.month, c.day).toString(kShortDate);
 }
 
-std::optional<dbaccess::DateTime> DateField::parse(const QString& text)
+int DateField::yearInWindow(int twoDigitYear, int referenceYear)
 {
-    // Exactly two, two and four digits: "5/11/26" is no date here.
-    if (text.size() != kShortDate.size())
+    const int century = referenceYear - referenceYear % 100;
+    int year = century + twoDigitYear;
+    if (year > referenceYear + 49)
+        year -= 100;
+    else if (year < referenceYear - 50)
+        year += 100;
+    return year;
+}
+
+std::optional<dbaccess::DateTime> DateField::parse(const QString& text, int referenceYear)
+{
+    // dd/mm/ then four digits, or two followed by the mask's blanks (or nothing).
+    QString t = text;
+    while (t.endsWith(u'_') || t.endsWith(u' '))
+        t.chop(1);
+    if (t.size() != kShortDate.size() && t.size() != kShortDate.size() - 2)
         return std::nullopt;
-    const QDate d = QDate::fromString(text, kShortDate);
+    if (t.at(2) != u'/' || t.at(5) != u'/' || digitsOf(t).size() != t.size() - 2)
+        return std::nullopt;
+    const int dayOfMonth = t.mid(0, 2).toInt();
+    const int month = t.mid(3, 2).toInt();
+    int year = t.mid(6).toInt();
+    if (t.size() == kShortDate.size() - 2)
+        year = yearInWindow(year, referenceYear > 0 ? referenceYear : QDate::currentDate().year());
+    const QDate d(year, month, dayOfMonth);
     if (!d.isValid())
         return std::nullopt;
     return dbaccess::toDateTime({d.year(), d.month(), d.day()});
@@ -52,21 +87,31 @@ void DateField::setDate(std::optional<dbaccess::DateTime> value)
     if (value)
         value = dbaccess::dateOnly(*value);
     setText(value ? format(*value) : QString());
+    markInvalid(false);
     store(value);
 }
 
 void DateField::commit()
 {
+    run_.clear();
     if (maskIsBlank()) {
+        markInvalid(false);
         store(std::nullopt);
         return;
     }
     if (const auto day = parse(displayText())) {
+        // A two-digit year is shown as the year it was read as.
+        if (displayText() != format(*day))
+            setText(format(*day));
+        markInvalid(false);
         store(day);
         return;
     }
-    ui::beep();
-    setText(QString());
+    // Kept for correction: emptying it would lose what was typed and make
+    // the request report the date as missing.
+    if (!invalid_)
+        ui::beep();
+    markInvalid(true);
     store(std::nullopt);
 }
 
@@ -78,18 +123,86 @@ void DateField::store(std::optional<dbaccess::DateTime> value)
     emit dateChanged();
 }
 
+void DateField::markInvalid(bool invalid)
+{
+    if (invalid == invalid_)
+        return;
+    invalid_ = invalid;
+    QPalette p = palette();
+    p.setColor(QPalette::Text, invalid ? kInvalidText : QPalette().color(QPalette::Text));
+    setPalette(p);
+    setToolTip(invalid ? QStringLiteral("Data inválida") : QString());
+}
+
+void DateField::focusInEvent(QFocusEvent* event)
+{
+    run_.clear();
+    QLineEdit::focusInEvent(event);
+}
+
 void DateField::focusOutEvent(QFocusEvent* event)
 {
     commit();
     QLineEdit::focusOutEvent(event);
 }
 
+void DateField::mousePressEvent(QMouseEvent* event)
+{
+    run_.clear();
+    QLineEdit::mousePressEvent(event);
+}
+
+void DateField::digitPastTheEnd(QChar digit)
+{
+    // The run so far was written over the end of the old date; written from
+    // the start it is the date being typed.
+    if (run_.size() >= kDateDigits) {
+        ui::beep();
+        return;
+    }
+    run_ += digit;
+    setText(run_);
+    // After n digits of dd/mm/yyyy the caret has passed a slash after the
+    // second and the fourth.
+    const auto n = static_cast<int>(run_.size());
+    setCursorPosition(n + (n > 2 ? 1 : 0) + (n > 4 ? 1 : 0));
+}
+
 void DateField::keyPressEvent(QKeyEvent* event)
 {
     // Enter normally moves on (the window's Enter rule); where it reaches the
     // field, it confirms the date all the same.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         commit();
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed.at(0).isDigit() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (!digit) {
+        // A key that moves the caret or deletes ends the run being typed.
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete: run_.clear(); break;
+        default: break;
+        }
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (!hasSelectedText() && cursorPosition() >= kShortDate.size()) {
+        digitPastTheEnd(typed.at(0));
+        return;
+    }
+    if (hasSelectedText())
+        run_.clear();
+    run_ += typed.at(0);
     QLineEdit::keyPressEvent(event);
 }
 

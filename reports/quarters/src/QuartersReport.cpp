@@ -1,5 +1,6 @@
 #include "quarters/QuartersReport.h"
 
+#include "quarters/EmptyRequest.h"
 #include "quarters/Layout.h"
 #include "session/CommonRoutines.h"
 
@@ -151,6 +152,7 @@ void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilte
     report.setSummariesVisible(!oneDay);
     report.setTraceabilityVisible(filters.quebraEmpresa);
     report.setDataBaseConsumo(dbaccess::dateOnly(filters.dataBaseConsumo));
+    setEmptyRequestValues(report.ppRelatorio, dataSets, filters);
 }
 
 } // namespace quarters

@@ -155,6 +155,12 @@ const QString& TF_RMovimentacaoPecasQuarteadas::messageDataBaseConsumo()
     return text;
 }
 
+QString TF_RMovimentacaoPecasQuarteadas::messageDataInvalida(const QString& fieldCaption, const QString& typed)
+{
+    return QStringLiteral("ATENÇÃO! A %1 informada (%2) não é uma data válida. Por favor verifique.")
+        .arg(fieldCaption, typed);
+}
+
 void TF_RMovimentacaoPecasQuarteadas::FormShow()
 {
     TF_Print_Form5::FormShow();
@@ -180,22 +186,30 @@ void TF_RMovimentacaoPecasQuarteadas::refuse(const QString& message, QWidget* fi
     ui::abortSilently();
 }
 
+std::optional<dbaccess::DateTime> TF_RMovimentacaoPecasQuarteadas::dayOf(DateField* field, const QString& caption)
+{
+    field->commit();
+    if (field->holdsInvalidText())
+        refuse(messageDataInvalida(caption, field->displayText()), field);
+    return field->date();
+}
+
 RequestFilters TF_RMovimentacaoPecasQuarteadas::checkedFilters()
 {
-    const auto inicial = edtDataInicial->date();
+    const auto inicial = dayOf(edtDataInicial, QStringLiteral("Data inicial"));
     if (!inicial)
         refuse(messageDataInicial(), edtDataInicial);
-    const auto final_ = edtDataFinal->date();
+    const auto final_ = dayOf(edtDataFinal, QStringLiteral("Data final"));
     if (!final_)
         refuse(messageDataFinal(), edtDataFinal);
     if (final_->days < inicial->days)
         refuse(messageOrdemDatas(), edtDataInicial);
-    const auto base = edtDataBase->date();
+    const auto base = dayOf(edtDataBase, QStringLiteral("Data Base Produção"));
     if (!base)
         refuse(messageDataBase(), edtDataBase);
     // Without a consumption base date every quarter would read as never
     // shipped nor deboned (the empty date is 30/12/1899): refused like the others.
-    const auto consumo = edtDataBaseConsumo->date();
+    const auto consumo = dayOf(edtDataBaseConsumo, QStringLiteral("Data Base Consumo"));
     if (!consumo)
         refuse(messageDataBaseConsumo(), edtDataBaseConsumo);
 

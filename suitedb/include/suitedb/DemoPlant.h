@@ -34,7 +34,8 @@ inline constexpr int kMaxDemoHeadsPerDay = 10000;
 inline constexpr std::string_view kDemoUser = "ORVEX";
 
 // Throws Error when an option is out of range (days 1 to kMaxDemoDays, heads
-// per day 1 to kMaxDemoHeadsPerDay, start a whole day).
+// per day 1 to kMaxDemoHeadsPerDay, start a whole day, last day no later than
+// 9999-12-31).
 void validateDemoOptions(const DemoOptions& options);
 
 // Writes the plant into `db`, which holds the stand-in schema and no plant

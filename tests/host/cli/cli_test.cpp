@@ -113,6 +113,18 @@ TEST_F(ToolTest, DemoDbReportsWhatItWrote)
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX_PEC.REGISTRO_ABATE\" WHERE date(DATA_ABATE) = '2027-01-04'"), 10);
 }
 
+TEST_F(ToolTest, DemoDbRefusesAPlantThatRunsPastTheLastValidDate)
+{
+    const std::string db = file("demo.db");
+    Outcome refused = runTool({"demo-db", db, "--days", "10", "--start", "9999-12-25"});
+    EXPECT_EQ(refused.status, kExitUsage);
+    EXPECT_NE(refused.err.find("past 9999-12-31; the latest start is 9999-12-22"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(db));
+
+    Outcome lastDay = runTool({"demo-db", db, "--days", "1", "--heads-per-day", "4", "--start", "9999-12-31"});
+    EXPECT_EQ(lastDay.status, kExitOk) << lastDay.err;
+}
+
 TEST_F(ToolTest, SqlPrintsRowsAsCsvAndCountsChangedRows)
 {
     const std::string db = file("fixture.db");

@@ -13,12 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace report;
 using namespace report::test;
@@ -33,6 +36,8 @@ public:
         QString text;
         QFont font;
         QColor color;
+        std::optional<QRectF> clip;  // device pixels
+        double scaleX = 1.0;
     };
     struct Fill {
         QRectF rect;
@@ -54,10 +59,24 @@ public:
             brush_ = s.brush();
         if (s.state() & DirtyTransform)
             transform_ = s.transform();
+        if (s.state() & DirtyClipPath) {
+            if (s.clipOperation() == Qt::NoClip)
+                clip_.reset();
+            else
+                clip_ = transform_.mapRect(s.clipPath().boundingRect());
+        }
+        if (s.state() & DirtyClipRegion) {
+            if (s.clipOperation() == Qt::NoClip)
+                clip_.reset();
+            else
+                clip_ = transform_.mapRect(QRectF(s.clipRegion().boundingRect()));
+        }
+        if ((s.state() & DirtyClipEnabled) && !s.isClipEnabled())
+            clip_.reset();
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({transform_.map(p), item.text(), item.font(), pen_.color()});
+        texts.push_back({transform_.map(p), item.text(), item.font(), pen_.color(), clip_, transform_.m11()});
     }
     void drawRects(const QRectF* rects, int count) override
     {
@@ -82,6 +101,7 @@ private:
     QPen pen_;
     QBrush brush_;
     QTransform transform_;
+    std::optional<QRectF> clip_;
 };
 
 class RecordingDevice : public QPaintDevice {
@@ -411,3 +431,66 @@ TEST(Output, RunsToTheDeviceItsSettingsName)
 }
 
 } // namespace
+
+// What reaches the device: a fitting text unclipped, a long description cut
+// at its field's edges, a wide figure squeezed to end at its right edge.
+TEST(PaintPage, KeepsEveryTextInsideItsField)
+{
+    Report r;
+    r.page = testPage();
+    r.body.input = QStringLiteral("main");
+    r.body.detail.height = 3.4;
+    const Font small{QStringLiteral("Arial"), 7, false, false};
+    DataField name;
+    name.field = QStringLiteral("DESCRICAO");
+    name.style.font = small;
+    r.body.detail.add(component({13.8, 0, 41.8, 3.4}, name));
+    DataField id;
+    id.field = QStringLiteral("ID");
+    id.style.font = small;
+    r.body.detail.add(component({55.6, 0, 18.7, 3.4}, id));
+    DataField weight;
+    weight.field = QStringLiteral("PESO");
+    weight.format = QStringLiteral("#,0.0;-#,0.0");
+    weight.style = {small, Qt::black, Align::Right};
+    r.body.detail.add(component({158.5, 0, 14.8, 3.4}, weight));
+    r.setInput(QStringLiteral("main"),
+               rows({QStringLiteral("DESCRICAO"), QStringLiteral("ID"), QStringLiteral("PESO")},
+                    {{QStringLiteral("TRASEIRO C/ PONTA DE AGULHA BOVINO MACHO"), QStringLiteral("120045"),
+                      987654321.5}}));
+    ProduceOptions options;
+    options.locale = QLocale(QStringLiteral("pt_BR"));
+    const Document doc = produce(r, options);
+
+    constexpr int dpi = 300;
+    const double px = dpi / 25.4;
+    RecordingDevice device(dpi);
+    QPainter painter(&device);
+    doc.paintPage(0, painter);
+    painter.end();
+    const auto& texts = device.engine.texts;
+    auto find = [&](const QString& s) {
+        return std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.text == s; });
+    };
+
+    const auto description = find(QStringLiteral("TRASEIRO C/ PONTA DE AGULHA BOVINO MACHO"));
+    ASSERT_NE(description, texts.end());
+    ASSERT_TRUE(description->clip.has_value());
+    EXPECT_NEAR(description->clip->left(), (10 + 13.8) * px, 1.0);
+    EXPECT_NEAR(description->clip->right(), (10 + 55.6) * px, 1.0);  // the ID column starts here
+    EXPECT_GE(description->clip->height(), QFontMetricsF(description->font, &device).height() - 1.0);
+
+    const auto receipt = find(QStringLiteral("120045"));
+    ASSERT_NE(receipt, texts.end());
+    EXPECT_FALSE(receipt->clip.has_value());  // drawn after the cut one, with no clip left over
+    EXPECT_DOUBLE_EQ(receipt->scaleX, 1.0);
+
+    const auto figure = find(QStringLiteral("987.654.321,5"));
+    ASSERT_NE(figure, texts.end());
+    EXPECT_FALSE(figure->clip.has_value());
+    EXPECT_LT(figure->scaleX, 1.0);
+    const double drawnWidth = QFontMetricsF(figure->font, &device).horizontalAdvance(figure->text) * figure->scaleX;
+    EXPECT_NEAR(figure->at.x() + drawnWidth, (10 + 158.5 + 14.8) * px, 1.0);  // ends at the right edge
+    EXPECT_LE(drawnWidth, 14.8 * px + 1.0);  // inside the field
+    EXPECT_GE(drawnWidth, 14.8 * px * 0.97);  // and not narrowed more than needed
+}

@@ -5,6 +5,8 @@
 #include "report/Error.h"
 #include "report/Produce.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -700,3 +702,116 @@ TEST(Paginator, AnInputThatWasNeverOpenedReadsAsNoRows)
 }
 
 } // namespace
+
+// ------------------------------------------------------------------ text in its field
+
+// A 7 pt description in a 41.8 mm column, as in the purchase lists: free text
+// that does not fit is cut at the edges, a figure or date is narrowed, never cut.
+struct OverflowCase {
+    const char* name;
+    QVariant value;
+    QString format;
+    double width;  // mm
+    Overflow expected;
+};
+
+class TextOverflow : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P(TextOverflow, FollowsWhatTheValueIs)
+{
+    const OverflowCase& c = GetParam();
+    Report r;
+    r.page = testPage();
+    r.body.input = QStringLiteral("main");
+    r.body.detail.height = 3.4;
+    DataField f;
+    f.field = QStringLiteral("V");
+    f.format = c.format;
+    f.style.font = Font{QStringLiteral("Arial"), 7, false, false};
+    f.style.align = Align::Right;
+    r.body.detail.add(component({13.8, 0, c.width, 3.4}, f));
+    r.setInput(QStringLiteral("main"), rows({QStringLiteral("V")}, {{c.value}}));
+    ProduceOptions options;
+    options.locale = QLocale(QStringLiteral("pt_BR"));
+    const Document doc = produce(r, options);
+    const auto texts = textsOf(doc.pages[0]);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].overflow, c.expected);
+    EXPECT_DOUBLE_EQ(texts[0].rect.width(), c.width);  // the field itself, never widened
+    if (c.expected == Overflow::Narrow) {
+        EXPECT_LT(texts[0].narrowing, 1.0);
+        EXPECT_GT(texts[0].narrowing, 0.2);
+    } else {
+        EXPECT_DOUBLE_EQ(texts[0].narrowing, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paginator, TextOverflow,
+    ::testing::Values(
+        OverflowCase{"LongDescriptionIsClipped", QStringLiteral("TRASEIRO C/ PONTA DE AGULHA BOVINO MACHO"), {},
+                     41.8, Overflow::Clip},
+        OverflowCase{"ShortDescriptionFits", QStringLiteral("TRASEIRO BOVINO"), {}, 41.8, Overflow::None},
+        OverflowCase{"WideWeightIsNarrowed", 123456789.5, QStringLiteral("#,0.0;-#,0.0"), 14.8, Overflow::Narrow},
+        OverflowCase{"UsualWeightFits", 12345.5, QStringLiteral("#,0.0;-#,0.0"), 14.8, Overflow::None},
+        OverflowCase{"DateInANarrowFieldIsNarrowed", QDate(2026, 11, 5), QStringLiteral("dd/mm/yyyy"), 8.0,
+                     Overflow::Narrow},
+        OverflowCase{"NonLatinTextIsMeasuredWhole", QStringLiteral("Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω Ω"), {}, 10.0,
+                     Overflow::Clip}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Paginator, LabelsSumsAndWrappedLinesStayInTheirFields)
+{
+    Report r;
+    r.page = testPage();
+    r.body.input = QStringLiteral("main");
+    r.body.detail.height = 4;
+    r.body.detail.add(text({0, 0, 10, 4}, QStringLiteral("Uma legenda longa demais")));
+    r.body.detail.add(component({20, 0, 3, 4}, sumOf(QStringLiteral("N"), {})));
+    Memo memo;
+    memo.field = QStringLiteral("NAME");
+    r.body.detail.add(component({40, 0, 20, 4}, memo));
+    r.setInput(QStringLiteral("main"),
+               rows({QStringLiteral("N"), QStringLiteral("NAME")}, {{123456, QStringLiteral("palavras que quebram")}}));
+    const Document doc = produce(r);
+    for (const TextCommand& t : textsOf(doc.pages[0])) {
+        if (t.text.startsWith(QStringLiteral("Uma")))
+            EXPECT_EQ(t.overflow, Overflow::Clip);
+        else if (t.text.startsWith(QStringLiteral("123")))
+            EXPECT_EQ(t.overflow, Overflow::Narrow);
+        else  // each wrapped line was broken to fit
+            EXPECT_EQ(t.overflow, Overflow::None) << t.text.toStdString();
+    }
+}
+
+// A request that matched nothing: the page says so, and the page header and
+// footer show the request's own values instead of the absent row's.
+TEST(Paginator, AnEmptyRunSaysSoAndItsPageBandsReadTheRequest)
+{
+    Report r = listReport(rows({QStringLiteral("NAME"), QStringLiteral("LINHA")}, {}));
+    r.pageHeader.add(field({60, 0, 60, 5}, QStringLiteral("LINHA")));
+    r.pageFooter.add(field({0, 2, 40, 5}, QStringLiteral("USUARIO")));
+    r.whenEmpty.message = QStringLiteral("Nenhum abate encontrado.");
+    r.whenEmpty.values = {{QStringLiteral("LINHA"), QStringLiteral("<Todas>")},
+                          {QStringLiteral("USUARIO"), QStringLiteral("ORVEX")}};
+
+    const Document doc = produce(r);
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = stringsOf(doc.pages[0]);
+    EXPECT_TRUE(texts.contains(QStringLiteral("<Todas>")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("ORVEX")));
+    const auto message = findText(doc.pages[0], QStringLiteral("Nenhum abate encontrado."));
+    ASSERT_TRUE(message.has_value());
+    EXPECT_GE(message->rect.top(), 10.0 + kHeader) << "below the page header";
+    EXPECT_EQ(doc.noDataMessage, QStringLiteral("Nenhum abate encontrado."));
+
+    // With rows the same settings change nothing.
+    Report full = listReport(rows({QStringLiteral("NAME"), QStringLiteral("LINHA")},
+                                  {{QStringLiteral("a"), QStringLiteral("1 - ABATE")}}));
+    full.pageHeader.add(field({60, 0, 60, 5}, QStringLiteral("LINHA")));
+    full.whenEmpty = r.whenEmpty;
+    const Document withRows = produce(full);
+    EXPECT_TRUE(stringsOf(withRows.pages[0]).contains(QStringLiteral("1 - ABATE")));
+    EXPECT_FALSE(stringsOf(withRows.pages[0]).contains(QStringLiteral("Nenhum abate encontrado.")));
+    EXPECT_TRUE(withRows.noDataMessage.isEmpty());
+}

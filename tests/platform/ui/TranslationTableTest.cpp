@@ -136,11 +136,56 @@ TEST(TranslationTable, FirstRowAppliesOnlyToTheClassThatDefinedIt)
     // class name is stored on the window.
     DemoWindow sameClass("tf_demo");
     new ui::TranslationTable(&sameClass, demoTable(), &dispatcher);
+    sameClass.ensurePolished();  // the window's own rows wait until it is complete
     EXPECT_EQ(sameClass.windowTitle(), QStringLiteral("Demo"));
     QWidget plain;
     plain.setWindowTitle(QStringLiteral("antes"));
     new ui::TranslationTable(&plain, demoTable("QWidget"), &dispatcher);
+    plain.ensurePolished();
     EXPECT_EQ(plain.windowTitle(), QStringLiteral("Demo"));
+}
+
+// A base window that makes its table in its constructor, as the print window
+// does, and a window derived from it that keeps the inherited caption.
+class BaseWithTable : public DemoWindow {
+public:
+    explicit BaseWithTable(ui::LanguageDispatcher& dispatcher) : DemoWindow("TF_Demo")
+    {
+        table = new ui::TranslationTable(this, demoTable(), &dispatcher);
+    }
+    ui::TranslationTable* table;
+};
+
+class DerivedKeepingTheCaption : public BaseWithTable {
+public:
+    explicit DerivedKeepingTheCaption(ui::LanguageDispatcher& dispatcher) : BaseWithTable(dispatcher)
+    {
+        setProperty("className", QStringLiteral("TF_NovaJanela"));
+    }
+};
+
+TEST(TranslationTable, FirstRowWaitsUntilTheWholeWindowExists)
+{
+    ui::LanguageDispatcher dispatcher;
+    dispatcher.setActiveLanguage(2);
+    DerivedKeepingTheCaption derived(dispatcher);
+    EXPECT_EQ(derived.ok->toolTip(), QStringLiteral("Confirmar")) << "controls follow at once";
+    derived.ensurePolished();
+    EXPECT_EQ(derived.windowTitle(), QStringLiteral("Título próprio"));
+    for (int language : {1, 3, 2, 1}) {
+        dispatcher.setActiveLanguage(language);
+        EXPECT_EQ(derived.windowTitle(), QStringLiteral("Título próprio")) << language;
+        EXPECT_EQ(derived.toolTip(), QStringLiteral("dica própria")) << language;
+    }
+
+    BaseWithTable base(dispatcher);
+    dispatcher.setActiveLanguage(2);
+    EXPECT_EQ(base.table->applications(), 1);
+    base.ensurePolished();
+    EXPECT_EQ(base.windowTitle(), QStringLiteral("Demostración"));
+    EXPECT_EQ(base.table->applications(), 1) << "completed, not applied twice";
+    dispatcher.setActiveLanguage(1);
+    EXPECT_EQ(base.windowTitle(), QStringLiteral("Demonstração"));
 }
 
 TEST(TranslationTable, ExcludedPropertiesAreNeverChanged)

@@ -24,8 +24,8 @@ const std::vector<int> kPieceTypes{kTraseiro, kPa, kDianteiro, kTrPa, kDiTrPa};
 
 const std::string kFourO = "\xC3\x98\xC3\x98\xC3\x98\xC3\x98";  // "ØØØØ", U+00D8 four times in UTF-8
 
-// The rows that keep the carcass figures of a day and species: one, whatever
-// the piece type the database picks for it.
+// The rows that keep the carcass figures of a day and species: one, the first
+// by piece order and then by company code.
 std::vector<std::size_t> keptRows(const Rows& rows)
 {
     std::vector<std::size_t> kept;
@@ -239,6 +239,53 @@ TEST_F(Relatorio, CompanyBreakingGroupsOrdersAndCodesPerCompany)
     // The sides not yet quartered are no carcass figures: each company keeps its own.
     EXPECT_EQ(rows.sum("QUANTIDADE_NAO_QUARTEADO", {{"DATA_ABATE", nov(2).days}, {"CODIGO_EMPRESA", 1}}), 2);
     EXPECT_EQ(rows.sum("QUANTIDADE_NAO_QUARTEADO", {{"DATA_ABATE", nov(2).days}, {"CODIGO_EMPRESA", 3}}), 2);
+}
+
+// Of the rows of a day and species, the first by piece order, then by company
+// code, keeps the day's carcass figures; the day's balance takes them from it.
+TEST_F(Relatorio, CarcassFiguresStayOnTheFirstPieceTypeOfTheFirstCompany)
+{
+    // Company 2 first, with the smaller label; company 1's sides quartered
+    // into later piece types only.
+    const int cow2 = cattle(2, 3);                   // company 2: 2 sides, 258 kg
+    quarter({.animal = cow2, .product = kDianteiro, .peso = 64});
+    quarter({.animal = cow2, .banda = 2, .product = kPa, .peso = 63});
+    const int cow1 = animal({.line = 1, .slaughter = nov(2)});
+    label(nov(2), 1, 1, 520, 4);                     // company 1: 4 sides, 520 kg
+    quarter({.animal = cow1, .product = kDiTrPa, .peso = 125});
+    quarter({.animal = cow1, .banda = 2, .product = kTrPa, .peso = 124});
+    const double production = 64 + 63 + 125 + 124;
+
+    struct Pick {
+        bool sif;
+        double company;   // of the kept row; 0 without company breaking
+        double pesoAbate, qtdeAbate;
+    };
+    for (const Pick& p : {Pick{true, 1, 520, 4}, Pick{false, 0, 520 + 258, 4 + 2}}) {
+        SCOPED_TRACE(p.sif ? "company breaking" : "no company breaking");
+        const Rows rows = relatorio(request(2, 2, 5, p.sif));
+        ASSERT_EQ(rows.size(), p.sif ? 10u : 5u);
+        const std::vector<std::size_t> kept = keptRows(rows);
+        ASSERT_EQ(kept.size(), 1u);
+        const std::size_t k = kept[0];
+        EXPECT_EQ(rows.num(k, "ORD_PECA"), 1);
+        if (p.sif) {
+            EXPECT_EQ(rows.num(k, "CODIGO_EMPRESA"), p.company);
+        }
+        EXPECT_EQ(rows.text(k, "DESCRICAO_ESPECIE"), "BOVINOS");
+        EXPECT_EQ(rows.num(k, "PESO_ABATE"), p.pesoAbate);
+        EXPECT_EQ(rows.sum("PESO_ABATE"), p.pesoAbate);
+        EXPECT_EQ(rows.num(k, "QTDE_ABATE"), p.qtdeAbate);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(rows.num(r, "SALDO_PESO_ABATE_GERAL"), p.pesoAbate - production) << "row " << r;
+    }
+
+    // The summary keeps each species' figures on its first piece type.
+    const Rows summary = resumo(request(2, 2, 5));
+    const std::vector<std::size_t> kept = keptRows(summary);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(summary.num(kept[0], "ORD_PECA"), 1);
+    EXPECT_EQ(summary.num(kept[0], "PESO_ABATE"), 520 + 258);
 }
 
 TEST_F(Relatorio, PieceTypeComesFromTheProductThenTheQuarteringElseEveryType)

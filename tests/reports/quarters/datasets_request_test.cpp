@@ -58,14 +58,38 @@ TEST_F(RequestOnTwoSessions, GivesTheRowsOfOneSession)
     }
 }
 
-TEST_F(RequestOnTwoSessions, AFailureOfEitherReachesTheCaller)
+TEST_F(RequestOnTwoSessions, AFailureOfEitherReachesTheCallerNamingItsDataSet)
 {
     // Both statements read the carcass weighings.
     file->executeNative("ALTER TABLE \"ORVEX_PEC.CARCACA_PESAGEM\" RENAME TO gone");
     DataSets sets("Arquivo");
-    EXPECT_THROW(sets.openRequest(request(2, 3, 5)), dbaccess::Error);
+    try {
+        sets.openRequest(request(2, 3, 5));
+        FAIL() << "no failure";
+    } catch (const dbaccess::Error& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, 9), "ORA-00942");
+        EXPECT_EQ(e.contexts(), std::vector<std::string>{"while opening Q_Relatorio"});
+    }
     EXPECT_FALSE(sets.Q_Relatorio.isActive());
     EXPECT_FALSE(sets.Q_Resumo.isActive());
+}
+
+TEST_F(RequestOnTwoSessions, ACancelledRequestLeavesEveryDataSetClosed)
+{
+    DataSets sets("Arquivo");
+    dbaccess::CancelToken cancel;
+    dbaccess::OpenOptions options;
+    options.cancel = &cancel;
+    int waits = 0;
+    options.whileWaiting = [&] { ++waits; };
+    sets.openRequest(request(2, 3, 5), options);
+    EXPECT_TRUE(sets.Q_ResumoRecepcaoCompra.isActive()) << "a request nobody cancels opens as usual";
+
+    cancel.cancel();
+    EXPECT_THROW(sets.openRequest(request(2, 3, 5), options), dbaccess::Cancelled);
+    EXPECT_FALSE(sets.Q_Relatorio.isActive());
+    EXPECT_FALSE(sets.Q_Resumo.isActive());
+    EXPECT_FALSE(sets.Q_ResumoRecepcaoCompra.isActive());
 }
 
 } // namespace

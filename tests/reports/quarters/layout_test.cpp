@@ -195,7 +195,31 @@ TEST(Page, CaptionsFitTheirColumns)
         if (t.text.size() > 2 && !t.text.front().isDigit()) {  // figures may run over, as designed
             EXPECT_LE(width, t.rect.width() + 0.3);
         }
+        // Nothing of the designed page needs cutting or narrowing to stay in its field.
+        EXPECT_EQ(t.overflow, report::Overflow::None);
     }
+}
+
+TEST(Page, LongTextsStayInTheirColumns)
+{
+    LayoutFixture f;
+    f.setMain(oneSpecies(kDay1, 1, QStringLiteral("Bovino")));
+    PurchaseRow longOne = purchase(QStringLiteral("101"), QStringLiteral("120045"), 4, 320);
+    longOne.descricao = QStringLiteral("TRASEIRO C/ PONTA DE AGULHA BOVINO MACHO");
+    longOne.razao = QStringLiteral("FRIGORÍFICO E COMÉRCIO DE CARNES BOA VISTA DO SUL LTDA");
+    f.purchasesByDay[kDay1] = {longOne};
+    const report::Document doc = f.produce();
+    const auto description = findText(doc.pages[0], longOne.descricao);
+    ASSERT_TRUE(description.has_value());
+    EXPECT_EQ(description->overflow, report::Overflow::Clip);
+    EXPECT_LE(description->rect.right(), kMargin + kDescricao.x1 + 0.01) << "cut before the ID column";
+    const auto receipt = findText(doc.pages[0], QStringLiteral("120045"));
+    ASSERT_TRUE(receipt.has_value());
+    EXPECT_EQ(receipt->overflow, report::Overflow::None);
+    const auto supplier = findText(doc.pages[0], longOne.razao);
+    ASSERT_TRUE(supplier.has_value());
+    EXPECT_EQ(supplier->overflow, report::Overflow::Clip);
+    EXPECT_LE(supplier->rect.right(), kMargin + kRazao.x1 + 0.01);
 }
 
 // ------------------------------------------------------------------ rules

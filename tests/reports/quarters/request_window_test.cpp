@@ -515,6 +515,7 @@ struct TypedCase {
     const char* name;
     const char* keys;  // typed over the last day, not confirmed
     std::optional<int> lastDay;  // what the request binds; nullopt: refused
+    const char* shown;           // refused: the text the field keeps
 };
 
 class TypedDay : public RequestWindow, public ::testing::WithParamInterface<TypedCase> {};
@@ -535,16 +536,21 @@ TEST_P(TypedDay, IsTakenOverByTheClickBeforeTheRequestReadsIt)
         EXPECT_TRUE(dialogs.messages().empty());
         EXPECT_EQ(date(w->Q_Relatorio, "DATA_FINAL"), nov(*c.lastDay));
     } else {
+        // Kept in the field and named in the warning, not taken for a missing date.
         EXPECT_EQ(dialogs.beeps(), 1);
         ASSERT_EQ(dialogs.messages().size(), 1u);
-        EXPECT_EQ(dialogs.messages()[0].text, W::messageDataFinal());
+        EXPECT_EQ(dialogs.messages()[0].text,
+                  W::messageDataInvalida(QStringLiteral("Data final"), QString::fromLatin1(c.shown)));
+        EXPECT_EQ(w->edtDataFinal->displayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w->focusWidget(), w->edtDataFinal);
         EXPECT_FALSE(w->Q_Relatorio.isActive());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(RequestWindow, TypedDay,
-                         ::testing::Values(TypedCase{"ARealDay", "03112026", 3},
-                                           TypedCase{"NoSuchDay", "31112026", std::nullopt}),
+                         ::testing::Values(TypedCase{"ARealDay", "03112026", 3, ""},
+                                           TypedCase{"NoSuchDay", "31112026", std::nullopt, "31/11/2026"},
+                                           TypedCase{"CutShort", "3111", std::nullopt, "31/11/____"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A table of the stand-in that only the purchase statements read, renamed

@@ -3,9 +3,11 @@
 // it and keeps owning it; the module attaches its Database object to it (the
 // handle that DBSync receives is a pointer to this object).
 
+#include "dbaccess/Cancel.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +31,7 @@ struct ResultSet {
 // Parameter bindings by name; names compare without regard to case.
 using Bindings = std::map<std::string, Value, CaseInsensitiveLess>;
 
-class Connection {
+class Connection : public Interruptible {
 public:
     // Opens a connection from a connection string:
     //   sqlite:PATH[;user=NAME]   the embedded backend (PATH may be :memory:)
@@ -75,6 +77,24 @@ public:
 
 protected:
     Connection() = default;
+
+    // Whether the request of the statement running now was cancelled (see
+    // CancelScope): the backend reports its failure as Cancelled.
+    bool cancelRequested() const noexcept
+    {
+        const std::atomic<bool>* flag = cancelFlag();
+        return flag && flag->load(std::memory_order_acquire);
+    }
+    // The flag of the token the statements run under now, null when none does.
+    const std::atomic<bool>* cancelFlag() const noexcept { return cancelFlag_.load(std::memory_order_acquire); }
+
+private:
+    friend class CancelScope;
+    // Stops the statement running now; called from the cancelling thread.
+    // A backend that cannot stop a statement lets it finish.
+    void interrupt() noexcept override {}
+
+    std::atomic<const std::atomic<bool>*> cancelFlag_{nullptr};
 };
 
 } // namespace dbaccess

@@ -15,6 +15,7 @@
 namespace dbaccess {
 
 class Database;
+class Error;
 class Query;
 
 // A named parameter of the statement. Binding sets its type and value.
@@ -88,6 +89,17 @@ public:
 
     const std::string& databaseName() const { return databaseName_; }
     void setDatabaseName(std::string name);
+    // The database the query runs on now, found by its name; throws Error
+    // when no database has that name.
+    Database& database() const;
+
+    // The name the module gives the data set ("Q_Relatorio"): every error
+    // raised while opening or running it says so ("while opening
+    // Q_Relatorio"). Empty: no such context.
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    // Adds "while opening NAME" to an error of this query's opening.
+    void addOpeningContext(Error& error) const;
 
     SqlLines& sql() { return sql_; }
     const SqlLines& sql() const { return sql_; }
@@ -147,9 +159,9 @@ private:
     void sqlChanged();
     void detachFromDatabase();
     Bindings bindings() const;
-    Database& database() const;
 
     std::string databaseName_;
+    std::string name_;
     SqlLines sql_;
     std::vector<Param> params_;
     ResultSet result_;

@@ -106,6 +106,26 @@ std::vector<std::string_view> sqliteStatements(std::string_view sql)
 
 } // namespace
 
+// Marks the statement a cancel would stop for as long as it runs.
+class OdbcConnection::RunningStatement {
+public:
+    RunningStatement(const OdbcConnection& connection, SQLHSTMT statement) : connection_(connection)
+    {
+        std::lock_guard lock(connection_.runningMutex_);
+        connection_.running_ = statement;
+    }
+    ~RunningStatement()
+    {
+        std::lock_guard lock(connection_.runningMutex_);
+        connection_.running_ = SQL_NULL_HSTMT;
+    }
+    RunningStatement(const RunningStatement&) = delete;
+    RunningStatement& operator=(const RunningStatement&) = delete;
+
+private:
+    const OdbcConnection& connection_;
+};
+
 OdbcConnection::OdbcConnection(const ConnectionString& given)
 {
     ConnectionString cs = given;
@@ -169,8 +189,17 @@ OdbcConnection::~OdbcConnection()
     close();
 }
 
+void OdbcConnection::interrupt() noexcept
+{
+    // ODBC lets another thread cancel a statement while it executes or fetches.
+    std::lock_guard lock(runningMutex_);
+    if (running_ != SQL_NULL_HSTMT)
+        SQLCancel(running_);
+}
+
 void OdbcConnection::close()
 {
+    std::lock_guard lock(busy_);
     link_.reset();
     env_.reset();
     cache_.clear();
@@ -192,6 +221,10 @@ void OdbcConnection::raise(Diagnostic d) const
 {
     if (d.sqlState.empty())
         d = Diagnostic{"HY000", 0, "the ODBC driver reported a failure without a message"};
+    // The driver's "operation canceled", or whatever the cancelled statement
+    // ended with.
+    if (d.sqlState == "HY008" || cancelRequested())
+        throw Cancelled();
     bool lost = d.sqlState.rfind("08", 0) == 0;
     std::string message = std::move(d.message);
     if (dialect_ == ServerDialect::Sqlite && d.nativeError > 0 && !lost) {
@@ -201,6 +234,8 @@ void OdbcConnection::raise(Diagnostic d) const
         if (message.size() > suffix.size() && message.compare(message.size() - suffix.size(), suffix.size(), suffix) == 0)
             message.resize(message.size() - suffix.size());
         SqliteFailure failure = oracleStyleFailure(message, static_cast<int>(d.nativeError));
+        if (failure.cancelled)
+            throw Cancelled();
         message = std::move(failure.message);
         lost = failure.connectionLost;
     }
@@ -226,7 +261,10 @@ ResultSet OdbcConnection::run(const std::string& sql, const std::vector<Value>& 
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, link_->get(), &raw)))
         self.raise(SQL_HANDLE_DBC, link_->get());
     StatementHandle statement(raw);
+    const RunningStatement running(*this, statement.get());
     parameters.bind(statement.get(), self);
+    if (cancelRequested())
+        throw Cancelled();
     const SQLRETURN rc = SQLExecDirect(statement.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())),
                                        static_cast<SQLINTEGER>(sql.size()));
     // SQL_NO_DATA: an UPDATE or DELETE that changed no row.
@@ -262,6 +300,9 @@ ResultSet OdbcConnection::run(const std::string& sql, const std::vector<Value>& 
         result.columns.push_back(std::move(c));
     }
     for (;;) {
+        // A driver that lets a cancelled statement fetch on still stops here.
+        if (cancelRequested())
+            throw Cancelled();
         const SQLRETURN fetched = SQLFetch(statement.get());
         if (fetched == SQL_NO_DATA)
             break;
@@ -333,6 +374,7 @@ std::vector<Value> OdbcConnection::namedValues(const std::vector<std::string>& n
 
 ResultSet OdbcConnection::execute(std::string_view sql, const Bindings& params)
 {
+    std::lock_guard lock(busy_);
     checkOpen();
     return dialect_ == ServerDialect::Oracle ? executeOracle(sql, params) : executeSqlite(sql, params);
 }
@@ -386,6 +428,7 @@ ResultSet OdbcConnection::runStep(const dialect::Step& step, const Bindings& par
 
 ResultSet OdbcConnection::executeNative(std::string_view sql, const Bindings& params)
 {
+    std::lock_guard lock(busy_);
     checkOpen();
     if (dialect_ == ServerDialect::Oracle)
         return runNativeStatement(sql, params);
@@ -408,6 +451,7 @@ ResultSet OdbcConnection::runNativeStatement(std::string_view sql, const Binding
 
 void OdbcConnection::setClockOffset(double days)
 {
+    std::lock_guard lock(busy_);
     checkOpen();
     if (dialect_ == ServerDialect::Oracle)
         throw Error("ORA-01031: insufficient privileges (the clock of an Oracle server cannot be moved from a session)",

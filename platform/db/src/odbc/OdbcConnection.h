@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ private:
         SqliteNative,  // SQLite values by what they hold
     };
 
+    // Interruptible: the driver's cancel of the statement running now.
+    void interrupt() noexcept override;
+    class RunningStatement;
+
     // dialect::Catalog
     std::optional<dialect::TableInfo> table(std::string_view name) const override;
     std::optional<RoutineInfo> routine(std::string_view name) const override;
@@ -84,6 +89,14 @@ private:
     void startSqliteSession(const ConnectionString& connectionString);
     bool callIfPresent(const char* function, const std::vector<Value>& arguments, ResultSet* result = nullptr);
     void refreshSchemaVersion() const;
+
+    // One statement at a time: a request may run on another thread while the
+    // GUI thread, waiting for it, handles events that also read the database.
+    mutable std::mutex busy_;
+    // The statement a cancel stops; guarded by runningMutex_, which a cancel
+    // holds while the driver cancels, so the handle is not freed under it.
+    mutable std::mutex runningMutex_;
+    mutable SQLHSTMT running_ = SQL_NULL_HSTMT;
 
     std::unique_ptr<Environment> env_;
     std::unique_ptr<Link> link_;

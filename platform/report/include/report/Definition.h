@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <map>
@@ -246,6 +247,17 @@ struct OutputSettings {
     bool showPrintDialog = true;  // for the printer
 };
 
+// What a run shows when the main input has no rows, so that an empty page
+// does not pass for a report with a blank header.
+struct WhenEmpty {
+    // Printed at the top of the body, across the printable width; empty: nothing.
+    QString message;
+    TextStyle style{Font{QStringLiteral("Arial"), 10, true, false}, Qt::black, Align::Left};
+    // What the page header's and footer's fields read while there is no row
+    // (the request's own values), by field name; a field not named reads empty.
+    std::map<QString, QVariant> values;
+};
+
 class Report {
 public:
     QString name;
@@ -257,6 +269,7 @@ public:
     std::function<void(ReportEvent&)> beforePrint;
     // Set by the caller before each run; kept until changed.
     OutputSettings output;
+    WhenEmpty whenEmpty;
 
     // Inputs by name, read by the bodies that name them.
     void setInput(const QString& inputName, std::shared_ptr<DataCursor> cursor);

@@ -18,15 +18,26 @@
 
 namespace report {
 
-// Text on one line, placed at the top of rect and aligned in it horizontally;
-// it is not clipped (a number wider than its column runs over to the left
-// when right-aligned, as on the designed page).
+// How a text that is wider than its field stays inside it.
+enum class Overflow {
+    None,    // it fits: drawn as it is
+    Clip,    // free text: cut at the field's left and right edges
+    Narrow,  // a number or date: drawn narrower, so that no digit is lost
+};
+
+// Text on one line, placed at the top of rect and aligned in it horizontally.
+// It never reaches beyond the field's left and right edges: the paginator
+// measures it and says how it overflows; a fitting text is drawn unclipped,
+// so that a device's rounding never shaves a glyph off.
 struct TextCommand {
     QRectF rect;  // mm
     QString text;
     int font = 0;  // index into Document::fonts
     QColor color;
     Align align = Align::Left;
+    Overflow overflow = Overflow::None;
+    // Overflow::Narrow: the horizontal scale that makes the text fit (below 1).
+    double narrowing = 1.0;
 };
 
 struct LineCommand {
@@ -77,6 +88,8 @@ public:
     std::vector<Page> pages;
     // In the order printed: a parent comes before its children.
     std::vector<OutlineNode> outline;
+    // The report's message for a run without rows, when it printed one.
+    QString noDataMessage;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
     // The index of a font in the table, added when new.

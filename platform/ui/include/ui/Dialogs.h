@@ -61,12 +61,27 @@ struct FileRequest {
     QWidget* parent = nullptr;
 };
 
+// The print dialog starts on all pages, its range boxes holding the whole
+// report (minPage to maxPage), and suggests for printing to a file the user's
+// documents folder and the document's name ("Report.pdf").
 struct PrintRequest {
     QPrinter* printer = nullptr;  // the dialog edits its settings in place
     int minPage = 0;              // 0/0: no page range offered
     int maxPage = 0;
     QWidget* parent = nullptr;
+    // The file suggested for printing to a file; empty: the documents folder
+    // and the printer's document name.
+    QString fileName;
 };
+
+// The title a message box shows: its own, or else the title of the window it
+// stands over (its parent's, or the active window's), or else the suite's
+// name; never the program's file name.
+QString messageTitle(const MessageRequest& request);
+
+// The file a print dialog suggests for a request: its own, or the user's
+// documents folder and the document's name with ".pdf".
+QString suggestedPrintFile(const PrintRequest& request);
 
 class Dialogs {
 public:

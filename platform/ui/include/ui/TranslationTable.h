@@ -10,7 +10,12 @@
 //   - The first row of the captions, hints, fonts and character-set sections
 //     addresses the window itself, and applies only when its key equals the
 //     window's class name without regard to letter case: a window that inherits
-//     the table of another keeps its own caption, hint and font.
+//     the table of another keeps its own caption, hint and font. A table is
+//     made inside its window's constructor, where the window is not yet the
+//     class it will be: the language applied at creation leaves the window's
+//     own rows until the whole window exists (it is polished, before it is
+//     first shown, or windowComplete() is called); the window's own caption,
+//     hint and font are taken as originals only then.
 //   - Other-strings rows ("Control.Property") set that Qt property.
 //   - An empty text leaves the property as the window defines it (Portuguese).
 //   - A property in the excluded list is never changed.
@@ -43,6 +48,9 @@ public:
 
     void applyLanguage(int index) override;
     void dispatcherGone() override { dispatcher_ = nullptr; }
+    // The window is now the class it will stay: the window's own rows left
+    // out at creation are applied. Happens by itself when it is polished.
+    void windowComplete();
 
     const TranslationData& data() const { return data_; }
     const QStringList& excludedProperties() const { return excluded_; }
@@ -53,10 +61,14 @@ public:
     // that reached this table, and the one at creation).
     int applications() const { return applications_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The Qt property a row sets on target, or empty when it sets none.
     QByteArray qtPropertyFor(Section section, QObject* target, const QString& property) const;
     QObject* findControl(const QString& name) const;
+    void apply(int index, bool windowRows);
 
     QWidget* window_;
     TranslationData data_;
@@ -64,6 +76,8 @@ private:
     LanguageDispatcher* dispatcher_;
     int shown_ = 1;
     int applications_ = 0;
+    // The language applied at creation left the window's own rows out.
+    bool windowRowsPending_ = false;
     // The value each changed property had in the window's own definition, so
     // that an empty text can bring it back. Key: section and row.
     QHash<quint64, QVariant> originals_;

@@ -4,6 +4,7 @@
 // the purchase summary. Their statements are kept as data (sql/*.sql) and sent
 // unchanged; parameters are bound by name.
 
+#include "dbaccess/OpenTogether.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/Value.h"
 
@@ -37,10 +38,12 @@ public:
 
     // The request: close, bind and open the main data set, the species summary
     // and the purchase summary (dates as whole days, numbers as floating-point
-    // values); on the embedded database the first two at the same time, on two
-    // sessions. The purchase summary's company is the main data set's first
-    // row's, 0 when empty or when there is no row.
-    void openRequest(const RequestFilters& filters);
+    // values); the first two together (dbaccess::openTogether: at the same
+    // time where the database offers a second session). The purchase
+    // summary's company is the main data set's first row's, 0 when empty or
+    // when there is no row. A failure leaves the data sets before it open; a
+    // cancel (the options' token: dbaccess::Cancelled) leaves all three closed.
+    void openRequest(const RequestFilters& filters, const dbaccess::OpenOptions& options = {});
 
     // The three steps of openRequest, for tools that need one data set.
     void openRelatorio(const RequestFilters& filters);
@@ -60,6 +63,7 @@ public:
 private:
     void bindRelatorio(const RequestFilters& filters);
     void bindResumo(const RequestFilters& filters);
+    void bindResumoRecepcaoCompra(const RequestFilters& filters, double codigoEmpresa);
 };
 
 } // namespace quarters

@@ -3,10 +3,18 @@
 // module's short date format), holding a whole day or nothing.
 //
 // What the user types is taken over when the field loses the focus (also when
-// a toolbar click takes it away) or on Enter: a complete, real date becomes
-// the field's day; an empty mask leaves the field without a day; anything else
-// (a date cut short, 31/02) is refused with a beep and the field is left
-// empty, so that a request never runs on a day the user did not mean.
+// a toolbar click takes it away) or on Enter:
+//   - a complete, real date becomes the field's day;
+//   - a two-digit year ("02/11/26") is read in the century window below;
+//   - an empty mask leaves the field without a day;
+//   - anything else (31/02/2026, a date cut short) stays in the field as
+//     typed, marked as not a date, so that the user can correct it; the field
+//     then holds no day and the request names the field in its warning.
+//
+// Typing overwrites the digit under the caret wherever the caret was put. A
+// run of digits typed from the middle of a filled date that goes on past its
+// end is the user retyping the whole date: the run is written from the
+// field's start, so eight digits typed anywhere give that date.
 
 #include "dbaccess/Value.h"
 
@@ -21,9 +29,12 @@ class DateField : public QLineEdit {
 public:
     explicit DateField(QWidget* parent = nullptr);
 
-    // The day last taken over; nothing when the field is empty.
+    // The day last taken over; nothing when the field is empty or holds a
+    // text that is not a date.
     std::optional<dbaccess::DateTime> date() const { return date_; }
     bool isEmpty() const { return !date_.has_value(); }
+    // True when the last text taken over is not a date (it is kept in the field).
+    bool holdsInvalidText() const { return invalid_; }
     // Shows the whole day of value (the time of day is dropped), or an empty mask.
     void setDate(std::optional<dbaccess::DateTime> value);
 
@@ -32,23 +43,36 @@ public:
 
     // The text of a day as the field shows it: "05/11/2026".
     static QString format(dbaccess::DateTime day);
-    // A complete, real date in that form; nothing otherwise.
-    static std::optional<dbaccess::DateTime> parse(const QString& text);
+    // A complete, real date in that form, or with a two-digit year; nothing
+    // otherwise. A two-digit year yy is the year ending in yy that lies
+    // within 50 years before or 49 years after the reference year (the
+    // current year unless given): in 2026, "26" is 2026, "75" is 2075, "76" is 1976.
+    static std::optional<dbaccess::DateTime> parse(const QString& text, int referenceYear = 0);
+    // The four-digit year of a two-digit one, in the window above.
+    static int yearInWindow(int twoDigitYear, int referenceYear);
 
 signals:
     // The field's day changed by commit() or setDate().
     void dateChanged();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // True when the mask holds no digit at all.
     bool maskIsBlank() const;
     void store(std::optional<dbaccess::DateTime> value);
+    void markInvalid(bool invalid);
+    // A digit typed with the caret after the mask's last position.
+    void digitPastTheEnd(QChar digit);
 
     std::optional<dbaccess::DateTime> date_;
+    bool invalid_ = false;
+    // The digits typed since the caret was last put somewhere.
+    QString run_;
 };
 
 } // namespace quarters

@@ -17,6 +17,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 
@@ -79,9 +81,16 @@ public:
     static const QString& messageOrdemDatas();
     static const QString& messageDataBase();
     static const QString& messageDataBaseConsumo();
+    // A field that holds a text that is not a date ("31/02/2026"), by the
+    // field's caption ("Data inicial").
+    static QString messageDataInvalida(const QString& fieldCaption, const QString& typed);
 
 private:
     [[noreturn]] void refuse(const QString& message, QWidget* field);
+    // The field's day; a text in it that is not a date is refused here, by
+    // the field's name, rather than read as a missing date.
+    std::optional<dbaccess::DateTime> dayOf(DateField* field, const QString& caption);
+
     void preview();
     void print();
 };

@@ -1,6 +1,6 @@
 // Oracle's conversions that the SQL functions and the constant folding share.
 
-#include "OracleText.h"
+#include "functions/OracleText.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

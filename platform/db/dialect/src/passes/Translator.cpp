@@ -8,10 +8,10 @@
 
 #include "dbaccess/dialect/Translator.h"
 
-#include "Ast.h"
-#include "FunctionNames.h"
-#include "OracleText.h"
-#include "Parser.h"
+#include "syntax/SyntaxTree.h"
+#include "functions/FunctionNames.h"
+#include "functions/OracleText.h"
+#include "syntax/Parser.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/dialect/Lexer.h"
 

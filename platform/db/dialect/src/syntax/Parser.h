@@ -3,7 +3,7 @@
 // Ast.h. It knows Oracle's precedence (|| binds like binary + and -) and
 // refuses what the adapter cannot translate, naming the construct.
 
-#include "Ast.h"
+#include "SyntaxTree.h"
 #include "dbaccess/dialect/Lexer.h"
 
 #include <string>
