@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libvulkan-dev libxkbcommon-dev
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libxlsxwriter-dev
+  libxlsxwriter-dev libssl-dev
   unixodbc unixodbc-dev libsqliteodbc
   fonts-liberation fonts-liberation2 qt6-translations-l10n
   poppler-utils xvfb xauth unzip

@@ -35,14 +35,11 @@
 -- ---------------------------------------------------------------------------
 -- Session and configuration (schema ORVEX)
 
--- Session hand-over: the host writes one row per connection parameter, NAME
--- prefixed "*BDE*"; the module reads and deletes them.
-CREATE TABLE "ORVEX.ORVEX_SESSION" (
-    NAME        VARCHAR2(100),
-    C_VALUE     VARCHAR2(4000),
-    N_VALUE     NUMBER
-);
-CREATE INDEX "ORVEX.ORVEX_SESSION_NAME" ON "ORVEX.ORVEX_SESSION" (NAME);
+-- Session hand-over: ORVEX.ORVEX_SESSION is not in the file. The host writes
+-- one row per connection parameter, NAME prefixed "*BDE*", in its own session
+-- and the module reads and deletes them in that session; another session
+-- must never see them. So each connection gets the table as a temporary table
+-- of its own when the packages are installed (suitedb::install).
 
 -- The suite's configuration: one row, one column per setting.
 CREATE TABLE "ORVEX.CONFIG_ORVEX" (

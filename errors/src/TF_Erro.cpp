@@ -3,6 +3,7 @@
 #include "Pictures.h"
 
 #include "accounting/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "forms/ModalLoop.h"
 #include "ui/SilentAbort.h"
@@ -173,15 +174,18 @@ void TF_Erro::Translate(QObject* Sender, const std::exception& E)
     if (dynamic_cast<const ui::SilentAbort*>(&E))
         return;
     const std::string message = E.what();
+    // Support also reads where a database error passed ("while opening
+    // Q_Relatorio"); the readable text is asked for the database's message.
+    const auto* databaseError = dynamic_cast<const dbaccess::Error*>(&E);
     if (message.find(kAccountingMarker) == std::string::npos)
-        messagePath(message);
+        messagePath(message, databaseError ? databaseError->describe() : message);
     else
         accountingPath();
 }
 
-void TF_Erro::messagePath(const std::string& message)
+void TF_Erro::messagePath(const std::string& message, const std::string& technical)
 {
-    sMensagemTecnica = QString::fromStdString(message);
+    sMensagemTecnica = QString::fromStdString(technical);
     QString shown;
     try {
         dbaccess::Query query(kDatabaseName);

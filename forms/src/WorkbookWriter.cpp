@@ -2,14 +2,12 @@
 
 #include <xlsxwriter.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
+#include "files/OutputFile.h"
 
+#include <QFile>
+
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 namespace forms {
 
@@ -31,21 +29,6 @@ void check(lxw_error error, const char* doing)
 {
     if (error != LXW_NO_ERROR)
         fail(std::string(doing) + ": " + lxw_strerror(error));
-}
-
-// A name in the target's folder that no other file has: hidden, so that a
-// file manager open on the folder does not show it for the moment it exists.
-QString temporaryPathNextTo(const QFileInfo& target)
-{
-    const QDir folder = target.absoluteDir();
-    for (;;) {
-        const QString candidate = folder.filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(target.fileName(),
-                     QString::number(QRandomGenerator::global()->generate64(), 36)));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
 }
 
 // One workbook being written; closing frees the library's workbook also on failure.
@@ -81,11 +64,17 @@ public:
         return format;
     }
 
+    // Writes the file. The library reports a failed write by its own code
+    // only; the operating system's reason, when there is one, says more.
     void close()
     {
         lxw_workbook* w = workbook_;
         workbook_ = nullptr;
-        check(workbook_close(w), "writing the workbook");
+        errno = 0;
+        const lxw_error error = workbook_close(w);
+        if (error != LXW_NO_ERROR && errno != 0)
+            fail(std::string("writing the workbook: ") + files::systemReason(errno));
+        check(error, "writing the workbook");
     }
 
 private:
@@ -204,46 +193,42 @@ void WorkbookWriter::save(const QString& path) const
 {
     if (path.isEmpty())
         fail("no file name for the workbook");
-    const QFileInfo target(path);
-    if (target.isDir())
-        fail("the path names a folder");
-    const QString temporary = temporaryPathNextTo(target);
     try {
-        OpenWorkbook book(temporary);
-        for (const Sheet& sheet : sheets_) {
-            const std::string name = utf8(sheet.name);
-            lxw_worksheet* ws = workbook_add_worksheet(book.get(), name.c_str());
-            if (!ws)
-                fail("the worksheet name \"" + name + "\" is not allowed");
-            for (const auto& [column, width] : sheet.widths)
-                check(worksheet_set_column(ws, static_cast<lxw_col_t>(column),
-                                           static_cast<lxw_col_t>(column), width, nullptr),
-                      "setting a column width");
-            for (const auto& [at, value] : sheet.cells) {
-                const auto row = static_cast<lxw_row_t>(at.first);
-                const auto col = static_cast<lxw_col_t>(at.second);
-                if (const double* number = std::get_if<double>(&value)) {
-                    check(worksheet_write_number(ws, row, col, *number, nullptr), "writing a number");
-                } else if (const QString* text = std::get_if<QString>(&value)) {
-                    const std::string bytes = utf8(*text);
-                    check(worksheet_write_string(ws, row, col, bytes.c_str(), nullptr),
-                          "writing a text");
-                } else {
-                    const auto& dt = std::get<DateTimeCell>(value);
-                    check(worksheet_write_number(ws, row, col, dt.days, book.numberFormat(dt.format)),
-                          "writing a date-time");
+        // Written as every output file is (files/OutputFile.h): beside a
+        // regular file and renamed over it once complete, keeping its
+        // permissions; in place for a device or FIFO; through a link.
+        files::OutputFile file(QFile::encodeName(path).toStdString());
+        {
+            OpenWorkbook book(QFile::decodeName(QByteArray::fromStdString(file.stagingFile())));
+            for (const Sheet& sheet : sheets_) {
+                const std::string name = utf8(sheet.name);
+                lxw_worksheet* ws = workbook_add_worksheet(book.get(), name.c_str());
+                if (!ws)
+                    fail("the worksheet name \"" + name + "\" is not allowed");
+                for (const auto& [column, width] : sheet.widths)
+                    check(worksheet_set_column(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width,
+                                               nullptr),
+                          "setting a column width");
+                for (const auto& [at, value] : sheet.cells) {
+                    const auto row = static_cast<lxw_row_t>(at.first);
+                    const auto col = static_cast<lxw_col_t>(at.second);
+                    if (const double* number = std::get_if<double>(&value)) {
+                        check(worksheet_write_number(ws, row, col, *number, nullptr), "writing a number");
+                    } else if (const QString* text = std::get_if<QString>(&value)) {
+                        const std::string bytes = utf8(*text);
+                        check(worksheet_write_string(ws, row, col, bytes.c_str(), nullptr), "writing a text");
+                    } else {
+                        const auto& dt = std::get<DateTimeCell>(value);
+                        check(worksheet_write_number(ws, row, col, dt.days, book.numberFormat(dt.format)),
+                              "writing a date-time");
+                    }
                 }
             }
+            book.close();
         }
-        book.close();
-        std::error_code error;
-        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary).toStdString()),
-                                std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-        if (error)
-            fail("the workbook could not take its name: " + error.message());
-    } catch (...) {
-        QFile::remove(temporary);
-        throw;
+        file.commit();
+    } catch (const files::FileError& e) {
+        fail("the workbook could not be written: " + e.reason());
     }
 }
 

@@ -2,25 +2,23 @@
 // The est024 command-line tool: one function per subcommand, found by name in
 // a small table. A new subcommand is a new source file and one table row.
 
+#include "hostoptions/OptionRules.h"
+
 #include <iosfwd>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace est024::cli {
 
-// Exit statuses of the tool.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;  // the work failed (database, file)
-inline constexpr int kExitUsage = 2;    // the command line was wrong
+// Exit statuses of the tool, the same for every command and the host.
+using hostoptions::kExitFailure;
+using hostoptions::kExitOk;
+using hostoptions::kExitUsage;
 
 // A wrong command line: unknown option, missing or malformed value.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using hostoptions::UsageError;
 
 using Arguments = std::vector<std::string>;
 using CommandFunction = int (*)(const Arguments& args, std::ostream& out, std::ostream& err);
@@ -40,6 +38,8 @@ int run(const Arguments& args, std::ostream& out, std::ostream& err);
 // The subcommands.
 int initDb(const Arguments& args, std::ostream& out, std::ostream& err);
 int sql(const Arguments& args, std::ostream& out, std::ostream& err);
+// sql with the statement's standard input given (tests).
+int sqlFrom(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 int demoDb(const Arguments& args, std::ostream& out, std::ostream& err);
 int pdf(const Arguments& args, std::ostream& out, std::ostream& err);
 int rows(const Arguments& args, std::ostream& out, std::ostream& err);

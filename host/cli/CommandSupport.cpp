@@ -2,28 +2,13 @@
 
 #include "suitedb/Packages.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <filesystem>
-
-#include <pwd.h>
-#include <unistd.h>
-
 namespace est024::cli {
 
-std::string defaultUser()
+StandInLogin standInLogin(const ParsedOptions& options)
 {
-    auto upper = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        return s;
-    };
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name && *pw->pw_name)
-        return upper(pw->pw_name);
-    for (const char* variable : {"LOGNAME", "USER"})
-        if (const char* v = std::getenv(variable); v && *v)
-            return upper(v);
-    throw UsageError("cannot tell the login name of this user; give --user");
+    // The user first: a wrong command line is reported before a missing file.
+    std::string user = hostoptions::databaseUser(options.value("user"), options.has("user") ? "" : hostoptions::loginName());
+    return {hostoptions::databaseFile(options.value("db")), std::move(user)};
 }
 
 dbaccess::DateTime requiredDate(const ParsedOptions& options, std::string_view name)
@@ -37,12 +22,10 @@ dbaccess::DateTime requiredDate(const ParsedOptions& options, std::string_view n
     return day;
 }
 
-std::unique_ptr<dbaccess::Connection> openStandIn(const std::string& path, const std::string& user)
+std::unique_ptr<dbaccess::Connection> openStandIn(const StandInLogin& login)
 {
-    if (!std::filesystem::exists(path))
-        throw std::runtime_error("no database at " + path);
     suitedb::registerPackages();
-    return dbaccess::Connection::open("sqlite:" + path + ";user=" + user);
+    return dbaccess::Connection::open(hostoptions::standInConnection(login.file, login.user));
 }
 
 } // namespace est024::cli

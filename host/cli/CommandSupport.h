@@ -1,6 +1,6 @@
 #pragma once
-// What several commands of the tool share: the default database user, dates
-// on the command line, and opening a stand-in database file.
+// What several commands of the tool share: the database file and user of a
+// command line, dates on the command line, and opening a stand-in database.
 
 #include "Command.h"
 #include "Options.h"
@@ -14,13 +14,18 @@
 
 namespace est024::cli {
 
-// The operating-system login name in upper case (the default --user).
-std::string defaultUser();
+// --db and --user of a command, checked as every command checks them
+// (hostoptions/OptionRules.h); the user defaults to the login name.
+struct StandInLogin {
+    std::string file;
+    std::string user;
+};
+StandInLogin standInLogin(const ParsedOptions& options);
 
 // A whole day given as YYYY-MM-DD; UsageError when missing or malformed.
 dbaccess::DateTime requiredDate(const ParsedOptions& options, std::string_view name);
 
-// Opens an existing stand-in database with its packages for the user.
-std::unique_ptr<dbaccess::Connection> openStandIn(const std::string& path, const std::string& user);
+// Opens the stand-in database file, by exactly its name, with its packages.
+std::unique_ptr<dbaccess::Connection> openStandIn(const StandInLogin& login);
 
 } // namespace est024::cli

@@ -15,6 +15,7 @@ int createDatabaseFile(const std::string& path, bool force, std::ostream& err, c
     suitedb::CreateOptions options;
     options.overwrite = force;
     options.rolePassword = suitedb::rolePasswordFromEnvironment();
+    options.dashIsStandardOutput = true;
     try {
         suitedb::createStandinFile(path, options, fill);
     } catch (const suitedb::FileExists& e) {
@@ -24,6 +25,18 @@ int createDatabaseFile(const std::string& path, bool force, std::ostream& err, c
         err << "note: " << suitedb::kRolePasswordSetting
             << " is not set, so no role password is stored and SET ROLE ... IDENTIFIED BY will be refused\n";
     return kExitOk;
+}
+
+const std::string& databaseFileArgument(const std::vector<std::string>& positionals)
+{
+    if (positionals.size() != 1 || positionals[0].empty())
+        throw UsageError("give exactly one database file");
+    return positionals[0];
+}
+
+std::ostream& reportStream(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    return path == "-" ? err : out;
 }
 
 } // namespace est024::cli

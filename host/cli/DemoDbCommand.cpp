@@ -18,14 +18,13 @@ int demoDb(const Arguments& args, std::ostream& out, std::ostream& err)
                "Creates a stand-in database in FILE holding a demo plant: two companies, slaughter lines for\n"
                "cattle, pigs, sheep and buffalo, quartering, shipping, deboning, purchases and returns.\n"
                "The same options always give the same rows. Defaults: --seed 1 --days 10 --heads-per-day 40\n"
-               "--start 2026-11-02 (no slaughter on Sundays). An existing FILE is replaced only with --force.\n";
+               "--start 2026-11-02 (no slaughter on Sundays). FILE - writes to standard output. An existing FILE is\n"
+               "replaced only with --force.\n";
         return kExitOk;
     }
     ParsedOptions options(
         args, {{"seed", true}, {"days", true}, {"heads-per-day", true}, {"start", true}, {"force", false}});
-    if (options.positionals().size() != 1)
-        throw UsageError("give exactly one database file");
-    const std::string& path = options.positionals()[0];
+    const std::string& path = databaseFileArgument(options.positionals());
 
     suitedb::DemoOptions demo;
     if (auto seed = options.unsignedInteger("seed"))
@@ -55,12 +54,13 @@ int demoDb(const Arguments& args, std::ostream& out, std::ostream& err)
         return status;
 
     const dbaccess::DateTime last{demo.start.days + demo.days - 1};
-    out << "demo plant written to " << path << "\n"
+    std::ostream& report = reportStream(path, out, err);
+    report << "demo plant written to " << path << "\n"
         << "seed " << demo.seed << ", slaughter days " << dbaccess::formatIsoDateTime(demo.start) << " to "
         << dbaccess::formatIsoDateTime(last) << " (no slaughter on Sundays), " << demo.headsPerDay
         << " heads per slaughter day\nrows per table:\n";
     for (const auto& [table, count] : counts)
-        out << "  " << table << ' ' << count << '\n';
+        report << "  " << table << ' ' << count << '\n';
     return kExitOk;
 }
 

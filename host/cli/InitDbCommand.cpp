@@ -13,18 +13,17 @@ int initDb(const Arguments& args, std::ostream& out, std::ostream& err)
 {
     if (wantsHelp(args)) {
         out << "usage: est024 init-db FILE [--force]\n"
-               "Creates an empty stand-in suite database in FILE. An existing FILE is replaced only with --force.\n"
+               "Creates an empty stand-in suite database in FILE (- for standard output). An existing FILE is\n"
+               "replaced only with --force.\n"
                "The role password is taken from the environment variable "
             << suitedb::kRolePasswordSetting << " and stored as a salted hash.\n";
         return kExitOk;
     }
     ParsedOptions options(args, {{"force", false}});
-    if (options.positionals().size() != 1)
-        throw UsageError("give exactly one database file");
-    const std::string& path = options.positionals()[0];
+    const std::string& path = databaseFileArgument(options.positionals());
     int status = createDatabaseFile(path, options.has("force"), err, {});
     if (status == kExitOk)
-        out << "created empty stand-in database " << path << '\n';
+        reportStream(path, out, err) << "created empty stand-in database " << path << '\n';
     return status;
 }
 

@@ -62,17 +62,7 @@ std::optional<std::string> ParsedOptions::value(std::string_view name) const
 
 std::optional<std::int64_t> ParsedOptions::integer(std::string_view name, std::int64_t min, std::int64_t max) const
 {
-    auto text = value(name);
-    if (!text)
-        return std::nullopt;
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
-    if (ec != std::errc() || end != text->data() + text->size() || text->empty())
-        throw UsageError("option --" + std::string(name) + " needs a whole number, not '" + *text + "'");
-    if (v < min || v > max)
-        throw UsageError("option --" + std::string(name) + " must be between " + std::to_string(min) + " and "
-                         + std::to_string(max));
-    return v;
+    return hostoptions::wholeNumber(name, value(name), min, max);
 }
 
 std::optional<std::uint64_t> ParsedOptions::unsignedInteger(std::string_view name) const

@@ -4,7 +4,7 @@
 #include "Command.h"
 #include "CommandSupport.h"
 #include "Options.h"
-#include "CommandSupport.h"
+#include "PdfCommand.h"
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
@@ -13,14 +13,15 @@
 #include "dbaccess/Value.h"
 #include "quarters/DataSets.h"
 #include "quarters/QuartersReport.h"
+#include "report/PdfDevice.h"
+
+#include "hostoptions/RuntimeFolder.h"
 
 #include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QString>
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -32,12 +33,6 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: est024 pdf --db FILE --from YYYY-MM-DD --to YYYY-MM-DD --base YYYY-MM-DD --consumo YYYY-MM-DD\n"
     "                  [--line N] [--sif|--no-sif] [--lang LOCALE] [--user NAME] [--company N] -o FILE.pdf\n";
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 // "-o FILE" is the one short option; the parser knows long ones only.
 Arguments withLongOutput(const Arguments& args)
@@ -88,7 +83,7 @@ std::unique_ptr<QGuiApplication> guiApplication()
 
 } // namespace
 
-int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
+int pdfCommand(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
 {
     if (wantsHelp(rawArgs)) {
         out << kUsage
@@ -104,7 +99,8 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
                "  --company N     current company of the session, whose logo heads the pages; default: the\n"
                "                  first company of the database\n"
                "  -o, --output    the PDF file; an existing file is replaced (written beside it and renamed\n"
-               "                  once complete)\n"
+               "                  once complete, keeping its permissions); a device or FIFO is written to, and\n"
+               "                  - is standard output\n"
                "Runs without a display.\n";
         return kExitOk;
     }
@@ -123,9 +119,6 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
                                  {"output", true}});
     if (!options.positionals().empty())
         throw UsageError("unexpected argument '" + options.positionals().front() + "'");
-    const auto db = options.value("db");
-    if (!db || db->empty())
-        throw UsageError("give the database file with --db");
     const auto output = options.value("output");
     if (!output || output->empty())
         throw UsageError("give the PDF file with -o");
@@ -143,15 +136,11 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
     filters.quebraEmpresa = !options.has("no-sif");
     const QLocale locale = localeOf(options.value("lang"));
     const std::optional<std::int64_t> company = options.integer("company", 1, 999999999);
-    const std::string user = options.value("user") ? upper(*options.value("user")) : defaultUser();
-    if (user.empty())
-        throw UsageError("the user name is empty");
-    // The connection string separates its parts with ';'.
-    if (db->find(';') != std::string::npos || user.find(';') != std::string::npos)
-        throw UsageError("the database file and the user name cannot contain ';'");
+    const StandInLogin login = standInLogin(options);
+    const hostoptions::RuntimeFolder runtimeFolder;
     const std::unique_ptr<QGuiApplication> app = guiApplication();
     try {
-        const auto connection = openStandIn(*db, user);
+        const auto connection = openStandIn(login);
         dbaccess::Database database("Data_Base");
         database.attach(connection.get());
 
@@ -179,8 +168,12 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
         quarters::applyRequest(dataSets, report, filters);
         report::ProduceOptions produce = quarters::QuartersReport::defaultOptions();
         produce.locale = locale;
-        const int pages = report.writePdf(QString::fromStdString(*output), produce);
-        out << pages << (pages == 1 ? " page" : " pages") << " written to " << *output << '\n';
+        const report::Document document = report.produce(produce);
+        report::writePdf(document, QString::fromLocal8Bit(*output), report::PdfPath::DashIsStandardOutput);
+        // With the PDF on standard output, the page count goes beside it.
+        const int pages = document.pageCount();
+        (*output == "-" ? err : out) << pages << (pages == 1 ? " page" : " pages") << " written to " << *output
+                                     << '\n';
     } catch (const dbaccess::Error& e) {
         err << "est024 pdf: " << e.describe() << '\n';
         return kExitFailure;
@@ -189,3 +182,19 @@ int pdf(const Arguments& rawArgs, std::ostream& out, std::ostream& err)
 }
 
 } // namespace est024::cli
+
+extern "C" __attribute__((visibility("default"))) int est024_pdf_command(const est024::cli::Arguments* args,
+                                                                          std::ostream* out, std::ostream* err,
+                                                                          std::string* usageError,
+                                                                          std::string* failure)
+{
+    try {
+        return est024::cli::pdfCommand(*args, *out, *err);
+    } catch (const est024::cli::UsageError& e) {
+        *usageError = e.what();
+        return est024::cli::kExitUsage;
+    } catch (const std::exception& e) {
+        *failure = e.what();
+        return est024::cli::kExitFailure;
+    }
+}

@@ -48,9 +48,6 @@ int rows(const Arguments& args, std::ostream& out, std::ostream& err)
                                        {"user", true}});
     if (!options.positionals().empty())
         throw UsageError("unexpected argument '" + options.positionals().front() + "'");
-    const auto db = options.value("db");
-    if (!db)
-        throw UsageError("give --db FILE");
     const std::string dataset = options.value("dataset").value_or("");
     if (dataset != "relatorio" && dataset != "resumo" && dataset != "recepcao" && dataset != "resumo-recepcao")
         throw UsageError("--dataset must be relatorio, resumo, recepcao or resumo-recepcao");
@@ -66,8 +63,9 @@ int rows(const Arguments& args, std::ostream& out, std::ostream& err)
     filters.idLinhaProducao = static_cast<double>(options.integer("line", 0, 999999999999).value_or(0));
     filters.quebraEmpresa = options.has("sif");
     const auto company = options.integer("company", -999999999, 999999999);
+    const StandInLogin login = standInLogin(options);
 
-    auto connection = openStandIn(*db, options.value("user").value_or(defaultUser()));
+    auto connection = openStandIn(login);
     dbaccess::Database database("Data_Base");
     database.attach(connection.get());
     quarters::DataSets sets("Data_Base");

@@ -1,34 +1,25 @@
-// est024 sql --db FILE [--user NAME] STATEMENT: runs one statement in the
-// suite's dialect through the data-access engine and prints what the
-// stand-in answers.
+// est024 sql --db FILE [--user NAME] STATEMENT|-|--file FILE: runs one
+// statement in the suite's dialect through the data-access engine and prints
+// what the stand-in answers.
 #include "Command.h"
 #include "Csv.h"
 #include "Options.h"
 #include "CommandSupport.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Connection.h"
 #include "dbaccess/Error.h"
-#include "suitedb/Packages.h"
+#include "files/FileError.h"
 
-#include <algorithm>
+#include <cerrno>
 #include <cctype>
-#include <cstdlib>
-#include <filesystem>
-#include <ostream>
-
-#include <pwd.h>
-#include <unistd.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace est024::cli {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 
 // The first word of a statement, upper case, after blanks and comments.
 std::string firstWord(std::string_view sql)
@@ -53,44 +44,83 @@ std::string firstWord(std::string_view sql)
     std::size_t end = i;
     while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_'))
         ++end;
-    return upper(std::string(sql.substr(i, end - i)));
+    return dbaccess::asciiUpper(sql.substr(i, end - i));
+}
+
+// The statement: the argument, standard input ("-"), or a file (--file).
+// A statement that carries a password must not be an argument, which every
+// local user can read in the process list.
+void checkStatementSource(const ParsedOptions& options)
+{
+    const auto file = options.value("file");
+    if (file ? !options.positionals().empty() : options.positionals().size() != 1)
+        throw UsageError("give exactly one statement: an argument, - for standard input, or --file FILE");
+    if (file && file->empty())
+        throw UsageError("give the statement's file with --file");
+}
+
+std::string statementOf(const ParsedOptions& options, std::istream& in)
+{
+    const auto file = options.value("file");
+    const auto& positionals = options.positionals();
+    auto readAll = [](std::istream& from) {
+        std::ostringstream text;
+        text << from.rdbuf();
+        return text.str();
+    };
+    if (file) {
+        std::ifstream stream(*file, std::ios::binary);
+        if (!stream)
+            throw std::runtime_error(*file + ": " + files::systemReason(errno));
+        return readAll(stream);
+    }
+    if (positionals[0] == "-")
+        return readAll(in);
+    return positionals[0];
+}
+
+// A statement read from a file or a pipe may end with the terminator and
+// line breaks of a script.
+std::string withoutScriptEnd(std::string statement)
+{
+    while (!statement.empty() && (statement.back() == '\n' || statement.back() == '\r' || statement.back() == ' '
+                                  || statement.back() == '\t'))
+        statement.pop_back();
+    if (!statement.empty() && statement.back() == ';' && firstWord(statement) != "BEGIN"
+        && firstWord(statement) != "DECLARE")
+        statement.pop_back();
+    return statement;
 }
 
 } // namespace
 
 int sql(const Arguments& args, std::ostream& out, std::ostream& err)
 {
+    return sqlFrom(args, std::cin, out, err);
+}
+
+int sqlFrom(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err)
+{
     if (wantsHelp(args)) {
-        out << "usage: est024 sql --db FILE [--user NAME] [--] STATEMENT\n"
-               "Runs STATEMENT, written in the suite's dialect, on the stand-in database FILE and prints its rows as\n"
-               "CSV: a header of column names, numbers with '.' and no grouping, dates as YYYY-MM-DD or\n"
+        out << "usage: est024 sql --db FILE [--user NAME] [--] STATEMENT | - | --file FILE\n"
+               "Runs one statement, written in the suite's dialect, on the stand-in database FILE and prints its\n"
+               "rows as CSV: a header of column names, numbers with '.' and no grouping, dates as YYYY-MM-DD or\n"
                "YYYY-MM-DD HH:MM:SS, NULL as an empty field. For INSERT, UPDATE and DELETE it prints the number of\n"
-               "rows changed. The database user (USER) is NAME, by default the login name of the operating-system\n"
-               "user in upper case. Give -- before a statement that begins with '-'.\n";
+               "rows changed. The statement is the argument, standard input when the argument is -, or the file\n"
+               "of --file; a statement that carries a password (SET ROLE ... IDENTIFIED BY) belongs on standard\n"
+               "input or in a file, never in the arguments, which every local user can read. The database user\n"
+               "(USER) is NAME, by default the login name of the operating-system user in upper case. Give --\n"
+               "before a statement that begins with '-'.\n";
         return kExitOk;
     }
-    ParsedOptions options(args, {{"db", true}, {"user", true}});
-    const auto db = options.value("db");
-    if (!db || db->empty())
-        throw UsageError("give the database file with --db");
-    if (options.positionals().size() != 1)
-        throw UsageError("give exactly one statement");
-    const std::string user = options.value("user") ? upper(*options.value("user")) : defaultUser();
-    if (user.empty())
-        throw UsageError("the user name is empty");
-    // The connection string separates its parts with ';'.
-    if (db->find(';') != std::string::npos || user.find(';') != std::string::npos)
-        throw UsageError("the database file and the user name cannot contain ';'");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(*db, ec)) {
-        err << "est024 sql: " << *db << ": no such database file\n";
-        return kExitFailure;
-    }
-
-    suitedb::registerPackages();
-    const std::string& statement = options.positionals()[0];
+    ParsedOptions options(args, {{"db", true}, {"user", true}, {"file", true}});
+    checkStatementSource(options);
+    const StandInLogin login = standInLogin(options);
+    const std::string statement = withoutScriptEnd(statementOf(options, in));
+    if (statement.empty())
+        throw UsageError("the statement is empty");
     try {
-        auto connection = dbaccess::Connection::open("sqlite:" + *db + ";user=" + user);
+        auto connection = openStandIn(login);
         const dbaccess::ResultSet result = connection->execute(statement);
         if (!result.columns.empty()) {
             writeCsv(result, out);

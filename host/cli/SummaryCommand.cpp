@@ -18,13 +18,13 @@ int summary(const Arguments& args, std::ostream& out, std::ostream& err)
         return kExitOk;
     }
     const ParsedOptions options(args, {{"db", true}});
-    const auto db = options.value("db");
-    if (!db)
-        throw UsageError("give --db FILE");
-    auto connection = openStandIn(*db, "ORVEX");
+    if (!options.positionals().empty())
+        throw UsageError("unexpected argument '" + options.positionals().front() + "'");
+    const std::string db = hostoptions::databaseFile(options.value("db"));
+    auto connection = openStandIn({db, "ORVEX"});
     const dbaccess::ResultSet tables =
         connection->executeNative("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
-    out << "Database " << *db << "\n\n";
+    out << "Database " << db << "\n\n";
     for (const auto& row : tables.rows) {
         const std::string name = row[0].asText();
         std::string quoted = "\"";

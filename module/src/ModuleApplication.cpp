@@ -32,7 +32,13 @@ ModuleApplication::~ModuleApplication()
 {
     if (loaded_ && !libExitCalled_)
         std::fputs("Need call dxFinalize before free library!\n", stderr);
-    delete mainWindow_.data();
+    // Unloading frees what the application object still owns, while it still
+    // lives. A host that destroyed its application object first and never
+    // unloaded the module left windows that can no longer be freed safely;
+    // the process is ending, and they go with it.
+    if (QCoreApplication::instance())
+        freeWindows();
+    QObject::disconnect(quitConnection_);
     ownApplication_.reset();
 }
 
@@ -53,20 +59,31 @@ void ModuleApplication::ensureLoaded()
     if (!QApplication::instance())
         ownApplication_ = std::make_unique<QApplication>(appArgc, appArgv);
     createSingleInstances(mainWindow());
+    // Every window of the module must go while Qt's application object
+    // lives: when the host's application is about to quit, they go first.
+    QObject::disconnect(quitConnection_);
+    quitConnection_ = QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                                       [this] { freeWindows(); });
     loaded_ = true;
     libExitCalled_ = false;
+}
+
+void ModuleApplication::freeWindows()
+{
+    if (loaded_)
+        freeSingleInstances();
+    loaded_ = false;
+    // No code of the module runs after this; the hook goes with the error
+    // window it named.
+    ui::setExceptionHook({});
+    // The report windows of non-modal calls and their previews.
+    delete mainWindow_.data();
 }
 
 void ModuleApplication::libExit()
 {
     libExitCalled_ = true;
-    if (!loaded_)
-        return;
-    freeSingleInstances();
-    // No code of the module runs between LibExit and unloading; the hook goes
-    // with the error window it named.
-    ui::setExceptionHook({});
-    loaded_ = false;
+    freeWindows();
 }
 
 } // namespace module

@@ -39,6 +39,18 @@ std::string loginConnectionString(const std::string& server, const std::string& 
     return user.empty() ? server : server + ";user=" + user;
 }
 
+std::string quotedRolePassword(const std::string& password)
+{
+    // The database takes no bound value in SET ROLE. A password in double
+    // quotes is taken as written, blanks and single quotes included, and
+    // nothing in it can end the statement or add to it; a double quote (which
+    // the database does not allow in a password) or a NUL could, and is
+    // refused before anything is sent. The message never shows the password.
+    if (password.find('"') != std::string::npos || password.find('\0') != std::string::npos)
+        throw dbaccess::Error("ORA-00988: missing or invalid password(s)");
+    return '"' + password + '"';
+}
+
 namespace {
 QString& hostFolderOverride()
 {
@@ -116,7 +128,7 @@ void TDataModule_Library::DataModuleCreate()
 void TDataModule_Library::Database1AfterConnect(dbaccess::Database& sender)
 {
     dbaccess::Query q(sender.databaseName());
-    q.sql().setLines({"SET ROLE ORVEX_USER IDENTIFIED BY " + settings_.rolePassword});
+    q.sql().setLines({"SET ROLE ORVEX_USER IDENTIFIED BY " + quotedRolePassword(settings_.rolePassword)});
     q.execSql();
     q.sql().setLines({"BEGIN ORVEX.SET_NLS_PARAMETERS; END;"});
     q.execSql();

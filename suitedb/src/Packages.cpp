@@ -189,6 +189,21 @@ void setRole(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
 }
 
+// ORVEX.ORVEX_SESSION, the session hand-over table, as a temporary table of
+// the connection: the rows one session writes are invisible to every other
+// and go with the session, as in the suite's database.
+void createSessionTable(sqlite3* db)
+{
+    try {
+        exec(db, R"(CREATE TEMP TABLE IF NOT EXISTS "ORVEX.ORVEX_SESSION" (
+                        NAME        VARCHAR2(100),
+                        C_VALUE     VARCHAR2(4000),
+                        N_VALUE     NUMBER))");
+    } catch (const std::exception& e) {
+        throw dbaccess::Error(std::string("ORA-00604: the session table could not be created: ") + e.what());
+    }
+}
+
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
 void createFunction(sqlite3* db, const char* name, int argCount, SessionState& session, Function fn)
@@ -231,6 +246,7 @@ void install(sqlite3* db, dbaccess::SessionState& session, dbaccess::RoutineRegi
     }
     createFunction(db, "ora_set_role", 1, session, setRole);
     createFunction(db, "ora_set_role", 2, session, setRole);
+    createSessionTable(db);
 }
 
 void registerPackages()

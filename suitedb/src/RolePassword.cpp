@@ -3,13 +3,14 @@
 #include "suitedb/Schema.h"
 #include "suitedb/Sqlite.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
-#include <QRandomGenerator>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <stdexcept>
+
+#include <sys/random.h>
 
 namespace suitedb {
 
@@ -47,38 +48,45 @@ bool equalInConstantTime(const std::vector<std::uint8_t>& a, const std::vector<s
 std::vector<std::uint8_t> pbkdf2Sha256(std::string_view password, const std::vector<std::uint8_t>& salt, int iterations,
                                        int keyLength)
 {
-    const QByteArray key(password.data(), static_cast<qsizetype>(password.size()));
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key);
-    std::vector<std::uint8_t> derived;
-    for (std::uint32_t block = 1; static_cast<int>(derived.size()) < keyLength; ++block) {
-        QByteArray first(reinterpret_cast<const char*>(salt.data()), static_cast<qsizetype>(salt.size()));
-        first.append(static_cast<char>((block >> 24) & 0xff));
-        first.append(static_cast<char>((block >> 16) & 0xff));
-        first.append(static_cast<char>((block >> 8) & 0xff));
-        first.append(static_cast<char>(block & 0xff));
-        mac.reset();
-        mac.addData(first);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = static_cast<char>(t[j] ^ u[j]);
-        }
-        for (qsizetype j = 0; j < t.size() && static_cast<int>(derived.size()) < keyLength; ++j)
-            derived.push_back(static_cast<std::uint8_t>(t[j]));
-    }
+    std::vector<std::uint8_t> derived(static_cast<std::size_t>(keyLength));
+    if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
+                          iterations, EVP_sha256(), keyLength, derived.data())
+        != 1)
+        throw Error("the role password could not be hashed");
     return derived;
 }
 
-void storeRolePassword(sqlite3* db, std::string_view role, std::string_view password)
+namespace {
+
+// Salt from the kernel's random source, which blocks only before the system
+// has gathered enough entropy at boot.
+std::vector<std::uint8_t> freshSalt()
 {
     std::vector<std::uint8_t> salt(kSaltBytes);
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (auto& b : salt)
-        b = static_cast<std::uint8_t>(random->bounded(256));
+    std::size_t filled = 0;
+    while (filled < salt.size()) {
+        const ssize_t n = ::getrandom(salt.data() + filled, salt.size() - filled, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error("no random bytes for the role password's salt");
+        filled += static_cast<std::size_t>(n);
+    }
+    return salt;
+}
+
+} // namespace
+
+void storeRolePassword(sqlite3* db, std::string_view role, std::string_view password)
+{
+    // SET ROLE ... IDENTIFIED BY carries a password with blanks or quotes as
+    // a quoted name, which can hold anything but a double quote: a password
+    // that no login could send is refused rather than stored.
+    if (password.find('"') != std::string_view::npos)
+        throw Error("the role password cannot contain a double quote (\"), which SET ROLE cannot pass");
+    if (password.find('\0') != std::string_view::npos)
+        throw Error("the role password cannot contain a NUL character");
+    const std::vector<std::uint8_t> salt = freshSalt();
     const std::vector<std::uint8_t> hash = pbkdf2Sha256(password, salt, kRolePasswordIterations);
 
     Statement st(db, "INSERT INTO " + tableName()

@@ -3,77 +3,36 @@
 #include "suitedb/RolePassword.h"
 #include "suitedb/Schema.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
 
-#include <atomic>
-#include <cerrno>
+#include "files/OutputFile.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <memory>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace suitedb {
 
-namespace {
-
-std::string errnoText()
-{
-    return std::strerror(errno);
-}
-
-// A new, empty file next to `path` that no one else is using.
-std::string createTemporaryFile(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST)
-            throw Error("cannot create " + path + ": " + errnoText());
-    }
-    throw Error("cannot create " + path + ": no free temporary name");
-}
-
-void syncFile(const std::string& path)
-{
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Removes a file on every path out of scope unless released.
-struct TemporaryFile {
-    std::string path;
-    ~TemporaryFile()
-    {
-        if (!path.empty())
-            ::unlink(path.c_str());
-    }
-};
-
-} // namespace
-
 void createStandinFile(const std::string& path, const CreateOptions& options, const std::function<void(sqlite3*)>& fill)
 {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (fs::is_directory(status))
-        throw Error(path + " is a directory");
-    if (fs::exists(status) && !options.overwrite)
-        throw FileExists(path + " already exists");
+    const bool toStandardOutput = options.dashIsStandardOutput && path == "-";
+    if (!toStandardOutput) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);  // through links
+        if (fs::is_directory(status))
+            throw Error(path + " is a directory");
+        if (fs::exists(status) && !options.overwrite)
+            throw FileExists(path + " already exists");
+    }
 
-    TemporaryFile temp{createTemporaryFile(path)};
+    // Built in a file of its own and put in place only once complete, so a
+    // failure never leaves half a database (files/OutputFile.h).
+    files::OutputFile out(path, {.dashIsStandardOutput = options.dashIsStandardOutput});
     {
-        SqliteDb db(temp.path);
+        SqliteDb db(out.stagingFile());
         // The file is not in place yet: a crash leaves only the temporary
         // file, so the journal is not needed while it is built.
         db.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
@@ -88,17 +47,13 @@ void createStandinFile(const std::string& path, const CreateOptions& options, co
         db.exec("COMMIT; PRAGMA journal_mode = DELETE");
         db.close();
     }
-    syncFile(temp.path);
-
-    if (options.overwrite) {
+    if (out.replacesFile()) {
         // A journal left by the file being replaced would be played back
         // into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
-            ::unlink((path + suffix).c_str());
+            ::unlink((out.targetPath() + suffix).c_str());
     }
-    if (std::rename(temp.path.c_str(), path.c_str()) != 0)
-        throw Error("cannot write " + path + ": " + errnoText());
-    temp.path.clear();
+    out.commit();
 }
 
 std::optional<std::string> rolePasswordFromEnvironment()
@@ -111,10 +66,10 @@ std::optional<std::string> rolePasswordFromEnvironment()
 
 std::string contentDigest(sqlite3* db)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    auto feed = [&hash](const void* data, std::size_t size) {
-        hash.addData(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
-    };
+    const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> hash(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!hash || EVP_DigestInit_ex(hash.get(), EVP_sha256(), nullptr) != 1)
+        throw Error("no SHA-256 digest");
+    auto feed = [&hash](const void* data, std::size_t size) { EVP_DigestUpdate(hash.get(), data, size); };
     auto feedText = [&feed](const std::string& s) {
         const std::uint64_t n = s.size();
         feed(&n, sizeof n);
@@ -155,7 +110,16 @@ std::string contentDigest(sqlite3* db)
             }
         }
     }
-    return hash.result().toHex().toStdString();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(hash.get(), digest, &length);
+    static const char* const kHex = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 0xf];
+    }
+    return hex;
 }
 
 } // namespace suitedb

@@ -4,6 +4,7 @@
 #include "AccountingStandIn.h"
 
 #include "accounting/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "dbaccess/Error.h"
 #include "errors/TF_Erro.h"
 #include "grid/DataGrid.h"
 #include "grid/QueryModel.h"
@@ -281,6 +282,18 @@ TEST_F(ErrorWindowTest, SecondErrorReplacesTheFirstInWindowAndClipboard)
     window.Copiarinformaestcnicas1->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               errors::technicalInformation(readable(second), QString::fromStdString(second)));
+}
+
+TEST_F(ErrorWindowTest, TheTechnicalTextSaysWhichDataSetFailed)
+{
+    const std::string raw = "ORA-00942: table or view does not exist";
+    dbaccess::Error failure(raw);
+    failure.addContext("while opening Q_Relatorio");
+    ui::runGuarded([&] { throw failure; });
+
+    ASSERT_EQ(shownWindows(), QStringList{kErrorWindow});
+    EXPECT_EQ(shown[0].memo, readable(raw)) << "the readable text is the database's own";
+    EXPECT_EQ(window.sMensagemTecnica, QString::fromStdString(raw + "\n  while opening Q_Relatorio"));
 }
 
 TEST_F(ErrorWindowTest, LineBreaksOfBothMessagesReachTheClipboardUnchanged)

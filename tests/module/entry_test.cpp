@@ -45,11 +45,12 @@ protected:
         for (const QPointer<QWidget>& w : windows)
             delete w.data();
     }
-    void handOver(std::initializer_list<std::pair<const char*, const char*>> rows)
+    void handOver(std::initializer_list<std::pair<const char*, const char*>> rows) { handOver(*conn, rows); }
+    static void handOver(dbaccess::Connection& host, std::initializer_list<std::pair<const char*, const char*>> rows)
     {
         int n = 1;
         for (const auto& [name, value] : rows)
-            conn->execute("insert into orvex.orvex_session (name, c_value, n_value) values (:n, :v, :o)",
+            host.execute("insert into orvex.orvex_session (name, c_value, n_value) values (:n, :v, :o)",
                           {{"n", dbaccess::Value::fromText(std::string("*BDE*") + name)},
                            {"v", value ? dbaccess::Value::fromText(value) : dbaccess::Value()},
                            {"o", dbaccess::Value::fromFloat(n++)}});
@@ -121,6 +122,39 @@ TEST_F(HostSession, AFailedHandOverKeepsParametersLanguageAndRows)
     EXPECT_EQ(session::DataModule_Library->Database1.params(), std::vector<std::string>{"LANGUAGE=2"});
     EXPECT_TRUE(session::DataModule_Library->Database1.isAttached());
     EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 1);
+}
+
+// Two host programs on one database file, each writing its hand-over before
+// its module reads it: each module takes its own host's rows and nothing of
+// the other's, and the file keeps none of them.
+TEST_F(HostSession, TwoHostsOnOneDatabaseFileHandOverTheirOwnSessions)
+{
+    testing_standin::StandInFile file;
+    auto first = file.open("host1");
+    auto second = file.open("host2");
+    handOver(*first, {{"LANGUAGE", "3"}, {"USER NAME", "HOST1"}});
+    handOver(*second, {{"LANGUAGE", "2"}});
+
+    module::dbSync(second.get());
+    EXPECT_EQ(language(), 2);
+    EXPECT_EQ(session::DataModule_Library->Database1.params(), std::vector<std::string>{"LANGUAGE=2"});
+    module::dbSync(first.get());
+    EXPECT_EQ(language(), 3);
+    EXPECT_EQ(session::DataModule_Library->Database1.params(),
+              (std::vector<std::string>{"LANGUAGE=3", "USER NAME=HOST1"}));
+
+    // A session that starts later, or a host whose start failed after writing
+    // its rows and that ended, leaves nothing a later session could read.
+    handOver(*first, {{"LANGUAGE", "3"}});
+    first.reset();
+    auto third = file.open("host3");
+    EXPECT_EQ(third->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
+    EXPECT_EQ(third->executeNative(R"(SELECT COUNT(*) FROM main.sqlite_schema WHERE name LIKE '%SESSION%')")
+                  .rows[0][0]
+                  .asInteger(),
+              0);
+    module::dbSync(third.get());
+    EXPECT_EQ(language(), 1);
 }
 
 TEST(ClockCheck, ThreeHoursApartStillAgree)

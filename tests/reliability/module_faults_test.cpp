@@ -146,7 +146,13 @@ TEST_P(HandOverFaults, KeepParametersLanguageAndRowsAndTheNextHandOverTakesThem)
     EXPECT_EQ(language(), 2);
     EXPECT_EQ(parameters(), previous);
     EXPECT_TRUE(session::DataModule_Library->Database1.isAttached());
-    connection->reconnect();
+    if (fault.lose) {
+        // The rows belong to the session that wrote them: a lost session
+        // takes them along, and the host hands over again in its new one.
+        connection->reconnect();
+        EXPECT_EQ(handOverRows(), 0) << "rows of an ended session outlived it";
+        handOver({{"LANGUAGE", "3"}, {"DEFAULT COMPANY", "2"}});
+    }
     EXPECT_EQ(handOverRows(), 2) << "the rows went without being taken over";
 
     module::dbSync(connection.get());

@@ -163,3 +163,33 @@ TEST(DataModule, LoginConnectionStringKeepsUserAndPasswordInsideTheirValues)
     EXPECT_EQ(loginConnectionString("sqlite:/srv/plant.db", "orvex", "secret"), "sqlite:/srv/plant.db;user=orvex");
     EXPECT_THROW(loginConnectionString("sqlite:/srv/plant.db", "a;create=1", ""), dbaccess::Error);
 }
+
+// Role passwords of the deployment with blanks and quotes pass whole and can
+// never change the statement; one that the statement cannot carry is refused
+// before anything is sent.
+TEST_F(OwnLogin, RolePasswordsWithBlanksAndQuotesPassWholeAndNeverChangeTheStatement)
+{
+    const std::string spaced = "Senha com espaço, 'aspas' e ; ponto";
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.path.c_str(), &raw), SQLITE_OK);
+        suitedb::storeRolePassword(raw, "ORVEX_USER", spaced);
+        sqlite3_close(raw);
+    }
+    {
+        auto dm = makeModule(spaced);
+        EXPECT_EQ(EmpresaAtual(), 1);  // logged in, role enabled, company set
+    }
+    // Neither the unquoted form of the password nor a look-alike is accepted.
+    for (const std::string& other : {std::string("Senha"), spaced + " ", std::string("x\" OR \"y")}) {
+        auto dm = makeModule(other);
+        try {
+            EmpresaAtual();
+            ADD_FAILURE() << "accepted: " << other;
+        } catch (const dbaccess::Error& e) {
+            EXPECT_EQ(e.describe().find(other), std::string::npos) << e.describe();
+        }
+    }
+    EXPECT_EQ(quotedRolePassword(spaced), "\"" + spaced + "\"");
+    EXPECT_THROW(quotedRolePassword("a\"b"), dbaccess::Error);
+}

@@ -117,8 +117,11 @@ protected:
 TEST_P(SuiteObjectTest, ExistsUnderItsQualifiedNameWithTheNamedColumnsAndTypes)
 {
     const SuiteObject& object = GetParam();
-    // One identifier holding the dot, exactly as the suite spells it.
-    ASSERT_EQ(standin.scalar("SELECT name FROM sqlite_schema WHERE type = 'table' AND name = '" + std::string(object.name) + "'"),
+    // One identifier holding the dot, exactly as the suite spells it; in the
+    // file, or (the session table) a temporary table of the connection.
+    ASSERT_EQ(standin.scalar("SELECT name FROM (SELECT name, type FROM sqlite_schema UNION ALL SELECT name, type FROM "
+                             "sqlite_temp_schema) WHERE type = 'table' AND name = '"
+                             + std::string(object.name) + "'"),
               object.name);
     const auto declared = declaredColumns(standin.db.get(), object.name);
     for (const Column& c : object.columns) {

@@ -66,7 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void messagePath(const std::string& message);
+    void messagePath(const std::string& message, const std::string& technical);
     void accountingPath();
     void showModal(QWidget& window);
     QString memoText() const;

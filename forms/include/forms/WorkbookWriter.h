@@ -73,10 +73,13 @@ public:
     // The cell as it will be written; nullptr for an empty cell.
     const Cell* cell(int sheet, int row, int column) const;
 
-    // Writes the whole workbook to path, replacing any file there. The file
-    // is written under a temporary name in the same folder and renamed only
-    // when complete, so a failure never leaves a half-written workbook at
-    // path, nor takes an earlier one away. Throws WorkbookError.
+    // Writes the whole workbook to path as every output file is written
+    // (files/OutputFile.h): a regular file, new or existing, under a
+    // temporary name in the same folder, renamed only when complete and
+    // keeping an existing file's permissions, so a failure never leaves a
+    // half-written workbook at path, nor takes an earlier one away; a device
+    // or FIFO in place; a symbolic link followed. Throws WorkbookError, with
+    // the operating system's reason when there is one.
     void save(const QString& path) const;
 
 private:

@@ -34,18 +34,24 @@ public:
     // The hidden main window; created when missing.
     QWidget* mainWindow();
 
+    // Frees the single instances and every window the module still owns:
+    // report windows of non-modal calls and their previews. Qt's application
+    // object must outlive every window, so this runs at the first of LibExit,
+    // the host application's aboutToQuit, and unloading.
     void libExit();
     bool libExitCalled() const { return libExitCalled_; }
 
-    // Frees what the application object still owns (report windows of
-    // non-modal calls) and the Qt application the module created.
+    // Frees what is left while the application object lives, and the Qt
+    // application the module created.
     ~ModuleApplication();
 
 private:
     ModuleApplication() = default;
+    void freeWindows();
 
     std::unique_ptr<QApplication> ownApplication_;
     QPointer<QWidget> mainWindow_;
+    QMetaObject::Connection quitConnection_;
     bool loaded_ = false;
     bool libExitCalled_ = false;
 };

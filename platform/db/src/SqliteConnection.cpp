@@ -93,6 +93,17 @@ private:
 
 } // namespace
 
+// The first column of a one-row statement; -1 when it cannot be read.
+static long long scalarOf(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
 [[noreturn]] void throwSqliteError(sqlite3* db, int rc)
 {
     SqliteFailure failure = oracleStyleFailure(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
@@ -128,6 +139,7 @@ SqliteConnection::SqliteConnection(const SqliteOptions& options)
             throwSqliteError(db_, rc);
         for (SqliteInstaller install : registeredSqliteInstallers())
             install(db_, session_, *this);
+        tempSchemaAtOpen_ = tempSchemaVersion();
     } catch (...) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -156,18 +168,12 @@ std::unique_ptr<Connection> SqliteConnection::openReader() const
     const char* file = sqlite3_db_filename(db_, "main");
     if (!file || !*file)
         return nullptr;
-    // Temporary tables and attached databases are this session's own: a
-    // statement could read them, another session would not find them.
-    auto count = [this](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        long long n = -1;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            n = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-        return n;
-    };
-    if (count("SELECT count(*) FROM sqlite_temp_schema WHERE name <> 'DUAL'") != 0
-        || count("SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')") != 0)
+    // Temporary tables and attached databases created since the session
+    // opened are this session's own: a statement could read them, another
+    // session would not find them. The temporary objects every session gets
+    // when it opens, the other session gets too.
+    if (tempSchemaVersion() != tempSchemaAtOpen_
+        || scalarOf(db_, "SELECT count(*) FROM pragma_database_list WHERE name NOT IN ('main', 'temp')") != 0)
         return nullptr;
     SqliteOptions options;
     options.path = file;
@@ -185,6 +191,11 @@ std::unique_ptr<Connection> SqliteConnection::openReader() const
     reader->session_.enabledRoles = session_.enabledRoles;
     reader->session_.variables = session_.variables;
     return reader;
+}
+
+long long SqliteConnection::tempSchemaVersion() const
+{
+    return scalarOf(db_, "PRAGMA temp.schema_version");
 }
 
 void SqliteConnection::close()

@@ -40,6 +40,7 @@ public:
     SessionState& session() { return session_; }
 
 private:
+    long long tempSchemaVersion() const;
     // dialect::Catalog
     std::optional<dialect::TableInfo> table(std::string_view name) const override;
     std::optional<RoutineInfo> routine(std::string_view name) const override;
@@ -60,6 +61,9 @@ private:
     std::map<std::string, RoutineInfo, CaseInsensitiveLess> routines_;
     mutable std::map<std::string, std::optional<dialect::TableInfo>, CaseInsensitiveLess> tables_;
     mutable long long schemaVersion_ = -1;
+    // The version of the temporary schema once the session was set up: the
+    // temporary objects every session gets (DUAL, the installers' own).
+    long long tempSchemaAtOpen_ = -1;
 
     TranslationCache cache_;
 };

@@ -174,6 +174,11 @@ const std::string& OutputFile::path() const
     return state_->path;
 }
 
+const std::string& OutputFile::targetPath() const
+{
+    return state_->target.path;
+}
+
 bool OutputFile::replacesFile() const
 {
     const auto kind = state_->target.kind;

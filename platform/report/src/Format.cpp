@@ -6,7 +6,9 @@
 #include <QTime>
 
 #include <cmath>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace report {
 
@@ -86,14 +88,19 @@ NumberPattern parsePattern(const QString& pattern)
     return p;
 }
 
-// Patterns are few and fields many: parse each pattern once.
+// Patterns are few and fields many: parse each pattern once. One cache for
+// every thread, not one per thread: a thread_local with a destructor pins the
+// library that holds it in memory (the C++ run time may not unload code whose
+// thread destructors are pending), and the module must unload with its host.
 const NumberPattern& cachedPattern(const QString& pattern)
 {
-    thread_local QHash<QString, NumberPattern> cache;
+    static std::mutex mutex;
+    static std::unordered_map<QString, NumberPattern> cache;  // elements never move
+    const std::lock_guard lock(mutex);
     auto it = cache.find(pattern);
     if (it == cache.end())
-        it = cache.insert(pattern, parsePattern(pattern));
-    return *it;
+        it = cache.emplace(pattern, parsePattern(pattern)).first;
+    return it->second;
 }
 
 // magnitude >= 0, already rounded to sec.maxDecimals.

@@ -155,38 +155,45 @@ class TextWidths {
 public:
     explicit TextWidths(const QPaintDevice* device) : device_(device) {}
 
-    bool fits(const Document& doc, int font, const QString& text, double widthMm)
+    // The width of text (mm), shaped whole only where the sum of its
+    // characters' advances cannot decide whether it fits widthMm.
+    double measure(const Document& doc, int font, const QString& text, double widthMm)
     {
         FontWidths& f = widthsOf(doc, font);
         double sum = 0.0;
-        bool latin1 = true;
         for (const QChar c : text) {
             const char16_t u = c.unicode();
-            if (u > 0xFF) {
-                latin1 = false;
-                break;
-            }
+            if (u > 0xFF)
+                return width(doc, font, text);
             double& advance = f.advances[u];
             if (advance < 0.0)
                 advance = f.metrics.horizontalAdvance(c) * kMmPerMeasurePixel;
             sum += advance;
         }
-        // Kerning only ever narrows these fonts' pairs by a little: a sum
-        // clearly inside the field fits whatever the shaping does.
-        if (latin1 && sum <= widthMm * 0.97)
-            return true;
-        return width(doc, font, text) <= widthMm + kEpsilon;
+        // Kerning only narrows these fonts' pairs, and by a little: a sum
+        // inside the field fits, one a tenth wider does not, whatever the
+        // shaping does. Only what lies between is shaped.
+        if (sum <= widthMm + kEpsilon || sum > widthMm * 1.1)
+            return sum;
+        return width(doc, font, text);
     }
 
     double width(const Document& doc, int font, const QString& text)
     {
-        return widthsOf(doc, font).metrics.horizontalAdvance(text) * kMmPerMeasurePixel;
+        // Figures and captions repeat from line to line: each is shaped once.
+        FontWidths& f = widthsOf(doc, font);
+        if (const auto it = f.shaped.constFind(text); it != f.shaped.constEnd())
+            return *it;
+        const double w = f.metrics.horizontalAdvance(text) * kMmPerMeasurePixel;
+        f.shaped.insert(text, w);
+        return w;
     }
 
 private:
     struct FontWidths {
         QFontMetricsF metrics;
         std::array<double, 256> advances;
+        QHash<QString, double> shaped;
     };
 
     FontWidths& widthsOf(const Document& doc, int font)
@@ -194,7 +201,7 @@ private:
         const auto i = static_cast<std::size_t>(font);
         while (fonts_.size() <= i) {
             const auto next = static_cast<int>(fonts_.size());
-            FontWidths f{QFontMetricsF(doc.qfont(next), device_), {}};
+            FontWidths f{QFontMetricsF(doc.qfont(next), device_), {}, {}};
             f.advances.fill(-1.0);
             fonts_.push_back(std::make_unique<FontWidths>(std::move(f)));
         }
@@ -788,12 +795,11 @@ private:
             return;
         const int font = fontOf(c, style.font);
         TextCommand command{rect, std::move(s), font, style.color, style.align};
-        if (!widths_.fits(doc_, font, command.text, rect.width())) {
+        const double needed = widths_.measure(doc_, font, command.text, rect.width());
+        if (needed > rect.width() + kEpsilon) {
             command.overflow = whenWide;
-            if (whenWide == Overflow::Narrow) {
-                const double needed = widths_.width(doc_, font, command.text);
-                command.narrowing = needed > 0.0 ? std::max(0.0, rect.width()) / needed : 1.0;
-            }
+            if (whenWide == Overflow::Narrow)
+                command.narrowing = std::max(0.0, rect.width()) / needed;
         }
         page.commands.emplace_back(std::move(command));
     }

@@ -1,26 +1,20 @@
 #include "quarters/DataSets.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
 
-#include <QFile>
+#include "quarters/Statements.h"
 
 namespace quarters {
 
 std::vector<std::string> statementLines(const std::string& name)
 {
-    QFile file(QStringLiteral(":/quarters/sql/") + QString::fromStdString(name) + QStringLiteral(".sql"));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::string_view text = statementText(name);
+    if (text.empty())
         throw dbaccess::Error("The statement " + name + " is not part of the module");
-    const QByteArray bytes = file.readAll();
     std::vector<std::string> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        lines.emplace_back(bytes.constData() + start, static_cast<std::size_t>(end - start));
-        start = end + 1;
-    }
+    for (const std::string_view line : dbaccess::splitLines(text))
+        lines.emplace_back(line);
     return lines;
 }
 

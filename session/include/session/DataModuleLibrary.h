@@ -51,6 +51,11 @@ private:
 // the user and, for ODBC, the password (braced, so neither can add options).
 std::string loginConnectionString(const std::string& server, const std::string& user, const std::string& password);
 
+// The role password as SET ROLE ... IDENTIFIED BY takes it: in double quotes,
+// so that blanks and quotes in it can never change the statement. A password
+// holding a double quote or a NUL cannot be passed: dbaccess::Error.
+std::string quotedRolePassword(const std::string& password);
+
 // The module's instance; nullptr outside load..LibExit.
 extern TDataModule_Library* DataModule_Library;
 

@@ -14,7 +14,9 @@
 namespace suitedb {
 
 // Installs the package functions into one SQLite connection and tells the
-// adapter their qualified names. `session` must outlive the connection.
+// adapter their qualified names. `session` must outlive the connection. The
+// connection also gets its own session hand-over table ORVEX.ORVEX_SESSION,
+// a temporary table: the rows one session writes no other session sees.
 void install(sqlite3* db, dbaccess::SessionState& session, dbaccess::RoutineRegistry& routines);
 
 // Makes every connection of the embedded backend opened from now on get the

@@ -21,12 +21,18 @@ struct CreateOptions {
     // Stored only as a salted hash; nullopt stores none, and then every
     // SET ROLE ... IDENTIFIED BY is refused.
     std::optional<std::string> rolePassword;
+    // "-" names standard output (the command-line tool), not a file.
+    bool dashIsStandardOutput = false;
 };
 
-// Builds the database in a temporary file next to `path` and moves it into
-// place only once complete, so a failure never leaves half a database, and an
-// existing file is replaced only with options.overwrite. `fill`, when given,
-// adds rows inside the same transaction as the schema.
+// Builds the database in a temporary file and puts it in place only once
+// complete, as every output file is written (files/OutputFile.h): renamed
+// over a regular file, which keeps its permissions, so a failure never leaves
+// half a database; copied into a device or FIFO; through a symbolic link. An
+// existing file of any kind is replaced or written only with
+// options.overwrite. `fill`, when given, adds rows inside the same
+// transaction as the schema. File failures are files::FileError, with the
+// operating system's reason.
 void createStandinFile(const std::string& path, const CreateOptions& options,
                        const std::function<void(sqlite3*)>& fill = {});
 

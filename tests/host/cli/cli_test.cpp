@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -64,7 +65,9 @@ TEST_F(ToolTest, InitDbCreatesEveryObjectAndNeverOverwritesSilently)
     const std::string db = file("stand-in.db");
     Outcome created = runTool({"init-db", db});
     ASSERT_EQ(created.status, kExitOk) << created.err;
-    EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name LIKE 'ORVEX%.%'"), 27);
+    // Every table of the suite but the session table, which each connection
+    // gets as a temporary table of its own.
+    EXPECT_EQ(count(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name LIKE 'ORVEX%.%'"), 26);
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"ORVEX_PEC.REGISTRO_ABATE\""), 0);
     // Without the role password setting the tool says what that means.
     EXPECT_NE(created.err.find("ORVEX_ROLE_PASSWORD"), std::string::npos);
@@ -192,10 +195,117 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandLine{{"demo-db", "{dir}/a.db", "--start", "2026-11-02 08:00"}, kExitUsage},
                       BadCommandLine{{"sql", "select 1 from dual"}, kExitUsage},
                       BadCommandLine{{"sql", "--db", "{dir}/a.db"}, kExitUsage},
-                      BadCommandLine{{"sql", "--db", "{dir}/a;b.db", "select 1 from dual"}, kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/a;b.db", "select 1 from dual"}, kExitFailure},
                       BadCommandLine{{"sql", "--db", "{dir}/missing.db", "select 1 from dual"}, kExitFailure},
+                      BadCommandLine{{"sql", "--db", "{dir}/a.db", "--file", "{dir}/s.sql", "select 1 from dual"},
+                                     kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/a.db", "--file", ""}, kExitUsage},
+                      BadCommandLine{{"sql", "--db", "{dir}/a.db", "--file", "{dir}/missing.sql"}, kExitFailure},
                       BadCommandLine{{"init-db", "{dir}/no-such-folder/a.db"}, kExitFailure},
-                      BadCommandLine{{"demo-db", "{dir}"}, kExitFailure}));
+                      BadCommandLine{{"init-db", ""}, kExitUsage},
+                      BadCommandLine{{"demo-db", ""}, kExitUsage},
+                      BadCommandLine{{"demo-db", "{dir}"}, kExitFailure},
+                      BadCommandLine{{"summary", "--db", "{dir}/a.db", "extra"}, kExitUsage},
+                      BadCommandLine{{"summary", "--db", ""}, kExitUsage}));
+
+// --user, --db and the numbers follow one set of rules in every command that
+// takes them: the same wrong value is the same wrong command line (exit
+// status 2) everywhere, whatever else the command line holds.
+struct OptionRule {
+    const char* option;
+    const char* value;
+};
+
+class OptionRuleTest : public ToolTest, public ::testing::WithParamInterface<OptionRule> {};
+
+TEST_P(OptionRuleTest, EveryCommandRefusesTheSameValue)
+{
+    const std::string db = file("exists.db");
+    ASSERT_EQ(runTool({"init-db", db}).status, kExitOk);
+    const Arguments dates{"--from", "2026-11-02", "--to", "2026-11-03", "--base", "2026-11-03", "--consumo", "2026-11-03"};
+    std::vector<Arguments> commands{{"sql", "--db", db, "select 1 from dual"},
+                                    {"rows", "--db", db, "--dataset", "relatorio"},
+                                    {"pdf", "--db", db, "-o", file("out.pdf")}};
+    commands[1].insert(commands[1].end(), dates.begin(), dates.end());
+    commands[2].insert(commands[2].end(), dates.begin(), dates.end());
+    for (Arguments args : commands) {
+        const std::string option = GetParam().option;
+        if (option == "--line" && args[0] == "sql")
+            continue;  // sql has no line
+        args.push_back(option);
+        args.push_back(GetParam().value);
+        Outcome outcome = runTool(args);
+        EXPECT_EQ(outcome.status, kExitUsage) << args[0] << ' ' << option << ' ' << GetParam().value << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, "") << args[0];
+    }
+    EXPECT_FALSE(fs::exists(file("out.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tool, OptionRuleTest,
+                         ::testing::Values(OptionRule{"--user", ""}, OptionRule{"--user", "a;b"},
+                                           OptionRule{"--user", "a\nb"}, OptionRule{"--line", "x"},
+                                           OptionRule{"--line", "-1"}),
+                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(ToolTest, ADatabaseIsOpenedByExactlyTheNameThatWasChecked)
+{
+    // Three files whose names differ only by characters that a connection
+    // string or a careless trim would take away.
+    const std::vector<std::string> names{"t.db", "t.db ", " t.db", "a;user=X.db", "b%20c?.db"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string db = file(names[i].c_str());
+        ASSERT_EQ(runTool({"init-db", db}).status, kExitOk) << names[i];
+        suitedb::SqliteDb handle(db);
+        handle.exec("INSERT INTO \"ORVEX.EMPRESAS_PERMITIDAS\" (CODIGO_EMPRESA) VALUES (" + std::to_string(i + 1) + ")");
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Outcome read = runTool({"sql", "--db", file(names[i].c_str()), "--user", "teste",
+                                "select codigo_empresa from orvex.empresas_permitidas"});
+        ASSERT_EQ(read.status, kExitOk) << names[i] << ": " << read.err;
+        EXPECT_EQ(read.out, "CODIGO_EMPRESA\n" + std::to_string(i + 1) + "\n") << names[i];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 5);
+}
+
+// A statement carrying a password never needs to be an argument, which any
+// local user can read: it comes from standard input or a file, and a role
+// password with blanks and quotes stored by init-db is accepted there.
+TEST_F(ToolTest, StatementsComeFromStandardInputOrAFileAndCarryAnyRolePassword)
+{
+    const std::string password = "Senha com espaço e 'aspas'";
+    ::setenv("ORVEX_ROLE_PASSWORD", password.c_str(), 1);
+    const std::string db = file("role.db");
+    Outcome created = runTool({"init-db", db});
+    ::unsetenv("ORVEX_ROLE_PASSWORD");
+    ASSERT_EQ(created.status, kExitOk) << created.err;
+
+    auto fromInput = [&](const std::string& text) {
+        std::istringstream in(text);
+        std::ostringstream out, err;
+        const int status = sqlFrom({"--db", db, "-"}, in, out, err);
+        return Outcome{status, out.str(), err.str()};
+    };
+    Outcome accepted = fromInput("SET ROLE ORVEX_USER IDENTIFIED BY \"" + password + "\";\n");
+    EXPECT_EQ(accepted.status, kExitOk) << accepted.err;
+    EXPECT_EQ(accepted.out, "");
+    Outcome refused = fromInput("SET ROLE ORVEX_USER IDENTIFIED BY \"Senha com espaço\"\n");
+    EXPECT_EQ(refused.status, kExitFailure);
+    EXPECT_NE(refused.err.find("ORA-01979"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("Senha"), std::string::npos) << refused.err;
+
+    std::ofstream(file("query.sql")) << "select count(*) n\nfrom orvex_fis.empresa;\n";
+    Outcome fromFile = runTool({"sql", "--db", db, "--file", file("query.sql")});
+    EXPECT_EQ(fromFile.status, kExitOk) << fromFile.err;
+    EXPECT_EQ(fromFile.out, "N\n0\n");
+
+    // A password that SET ROLE could not carry is refused before it is stored.
+    ::setenv("ORVEX_ROLE_PASSWORD", "aspas \" duplas", 1);
+    Outcome quoted = runTool({"init-db", file("quoted.db")});
+    ::unsetenv("ORVEX_ROLE_PASSWORD");
+    EXPECT_EQ(quoted.status, kExitFailure);
+    EXPECT_NE(quoted.err.find("double quote"), std::string::npos) << quoted.err;
+    EXPECT_FALSE(fs::exists(file("quoted.db")));
+}
 
 TEST(Csv, PrintsDatesNumbersNullsAndQuotedTextAsTheToolPromises)
 {

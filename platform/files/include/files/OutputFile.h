@@ -43,6 +43,8 @@ public:
 
     // The path as given.
     const std::string& path() const;
+    // The file written or replaced: the path with its symbolic links followed.
+    const std::string& targetPath() const;
     // True when commit() renames a finished file over the path (a regular
     // file, new or existing); false when the bytes go to the path itself.
     bool replacesFile() const;

@@ -81,6 +81,9 @@ struct Translation {
     // finite or non-finite floating-point number, date-time): the kind alone
     // decides whether a value is known to the adapter at all.
     std::vector<std::string> valueDependentParameters;
+    // The rewrites for speed that reshaped the statement, by name, in the
+    // order they ran (README.md, "Rewrites for speed").
+    std::vector<std::string> rewrites;
 };
 
 Translation translate(std::string_view oracleSql, const Catalog& catalog, const ParamMap& params);

@@ -1,6 +1,10 @@
-# Writes a C++ source that holds a text file as a byte array, so the schema
-# stays a readable SQL file in the tree and still ships inside the library.
-#   cmake -DINPUT=file -DOUTPUT=file.cpp -DSYMBOL=name -P EmbedText.cmake
+# Writes a C++ source that holds a text file as a byte array, so that SQL
+# (the stand-in's schema, the report's statements) stays a readable file in
+# the tree and still ships inside the library, with no resource system.
+#   cmake -DINPUT=file -DOUTPUT=file.cpp -DSYMBOL=name [-DNAMESPACE=ns::detail] -P EmbedText.cmake
+if(NOT NAMESPACE)
+  set(NAMESPACE suitedb::detail)
+endif()
 file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hexLength)
 math(EXPR size "${hexLength} / 2")
@@ -10,7 +14,7 @@ string(REPLACE "'\\x0a'," "'\\x0a',\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${INPUT}; do not edit.
 #include <cstddef>
-namespace suitedb::detail {
+namespace ${NAMESPACE} {
 extern const char ${SYMBOL}[];
 extern const std::size_t ${SYMBOL}Size;
 const char ${SYMBOL}[] = {
