@@ -97,6 +97,9 @@ inline std::string padNumber(long long v, int width, bool fill)
     return v < 0 ? "-" + s : s;
 }
 
+// A number or date text without the white space around it. Unlike
+// trimBlanks (AsciiText.h), line breaks go too: a value read from a text
+// field or a file converts as the same figure with its line end.
 inline std::string trimSpaces(std::string_view s)
 {
     std::size_t b = 0, e = s.size();

@@ -52,8 +52,6 @@ public:
     }
 
 private:
-
-private:
     // ---- token helpers -------------------------------------------------
     const Token& peek(std::size_t ahead = 0) const
     {
