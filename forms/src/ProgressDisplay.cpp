@@ -1,6 +1,9 @@
 #include "forms/ProgressDisplay.h"
 
 #include "forms/PanelTranslations.h"
+#include "dbaccess/Cancel.h"
+#include "dbaccess/OpenTogether.h"
+#include "report/Document.h"
 #include "report/Error.h"
 #include "report/PageViewer.h"
 #include "report/Produce.h"
@@ -19,9 +22,26 @@
 
 namespace forms {
 
+namespace {
+
+// A request shorter than this (ms) shows no display; the user's events get
+// through at most this often (ms) while it runs.
+int defaultShowAfter = 400;
+int defaultPollInterval = 50;
+
+} // namespace
+
+void ProgressDisplay::setDefaultTimings(int showAfterMs, int pollIntervalMs)
+{
+    defaultShowAfter = showAfterMs;
+    defaultPollInterval = pollIntervalMs;
+}
+
 ProgressDisplay::ProgressDisplay(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      texts_(progressDisplayTranslationData())
+      texts_(progressDisplayTranslationData()),
+      showAfter_(defaultShowAfter),
+      pollInterval_(defaultPollInterval)
 {
     setObjectName(QStringLiteral("F_Progresso"));
     setWindowTitle(QStringLiteral("Processando"));
@@ -106,11 +126,21 @@ void ProgressDisplay::attach(report::ProduceOptions& options)
     options.cancelled = [this] { return poll(); };
 }
 
+void ProgressDisplay::attach(dbaccess::OpenOptions& options, dbaccess::CancelToken& token)
+{
+    token_ = &token;
+    options.cancel = &token;
+    options.whileWaiting = [this] { poll(); };
+}
+
 void ProgressDisplay::cancel()
 {
     if (cancelled_)
         return;
     cancelled_ = true;
+    // The statements stop now, on whichever thread they run.
+    if (token_)
+        token_->cancel();
     B_Cancelar->setEnabled(false);
     L_Etapa->setText(tableString(texts_, QStringLiteral("Cancelando")));
 }
@@ -129,6 +159,33 @@ void ProgressDisplay::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void openWithProgress(QWidget& window, const std::function<void(const dbaccess::OpenOptions&)>& open)
+{
+    dbaccess::CancelToken token;  // outlives the display that cancels it
+    ProgressDisplay progress(&window);
+    dbaccess::OpenOptions options;
+    progress.attach(options, token);
+    try {
+        open(options);
+    } catch (const dbaccess::Cancelled&) {
+        ui::abortSilently();
+    }
+}
+
+report::Document produceWithProgress(QWidget& window, const report::ProduceOptions& options,
+                                     const std::function<report::Document(const report::ProduceOptions&)>& produce)
+{
+    ProgressDisplay progress(&window);
+    progress.setStep(ProgressDisplay::Step::ProducingPages);
+    report::ProduceOptions watched = options;
+    progress.attach(watched);
+    try {
+        return produce(watched);
+    } catch (const report::Cancelled&) {
+        ui::abortSilently();
+    }
 }
 
 void producePreview(QWidget& window, report::PageViewer& viewer)

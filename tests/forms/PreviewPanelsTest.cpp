@@ -5,6 +5,8 @@
 
 #include "PrintTestSupport.h"
 
+#include "dbaccess/Cancel.h"
+#include "dbaccess/OpenTogether.h"
 #include "forms/NumEdit.h"
 #include "forms/PageThumbnails.h"
 #include "forms/PanelTranslations.h"
@@ -378,6 +380,42 @@ TEST(ProgressDisplay, AppearsOnlyForLongWorkAndStopsItOnCancel)
     EXPECT_TRUE(progress.cancelRequested());
     EXPECT_TRUE(options.cancelled());
     EXPECT_FALSE(progress.B_Cancelar->isEnabled());
+}
+
+TEST(ProgressDisplay, CancelStopsTheRequestsStatementsAndEndsItQuietly)
+{
+    forms::ProgressDisplay::setDefaultTimings(0, 1);
+    QWidget window;
+    window.show();
+    // Stands in for the engine: it calls back while its statements run, until
+    // the request's token stops them.
+    int waits = 0;
+    bool finished = false;
+    const auto engine = [&](const dbaccess::OpenOptions& o) {
+        ASSERT_NE(o.cancel, nullptr);
+        ASSERT_TRUE(o.whileWaiting);
+        for (; waits < 2000 && !o.cancel->isCancelled(); ++waits) {
+            o.whileWaiting();
+            QThread::msleep(1);
+            if (auto* display = window.findChild<forms::ProgressDisplay*>(); display && display->isVisible() && waits > 20)
+                QTest::mouseClick(display->B_Cancelar, Qt::LeftButton);
+        }
+        o.cancel->throwIfCancelled();
+        finished = true;
+    };
+    EXPECT_THROW(forms::openWithProgress(window, engine), ui::SilentAbort);
+    EXPECT_FALSE(finished);
+    EXPECT_LT(waits, 2000);
+    EXPECT_EQ(window.findChild<forms::ProgressDisplay*>(), nullptr) << "the display goes with the request";
+
+    // The next request has a token of its own; a failure is no cancel and is reported.
+    EXPECT_THROW(forms::openWithProgress(window,
+                                         [](const dbaccess::OpenOptions& o) {
+                                             EXPECT_FALSE(o.cancel->isCancelled());
+                                             throw dbaccess::Error("ORA-00942: table or view does not exist");
+                                         }),
+                 dbaccess::Error);
+    forms::ProgressDisplay::setDefaultTimings(400, 50);
 }
 
 TEST_F(PanelsTest, CancellingTheProductionClosesThePreviewWithoutAWord)

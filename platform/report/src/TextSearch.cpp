@@ -139,7 +139,11 @@ std::vector<TextMatch> TextSearch::findAll(const QString& term)
         for (const FoldedText& text : pages_[p]) {
             for (qsizetype at = text.folded.indexOf(needle); at >= 0; at = text.folded.indexOf(needle, at + needle.size())) {
                 const auto& t = std::get<TextCommand>(commands[static_cast<std::size_t>(text.command)]);
-                hits.push_back({t.rect, toSource(static_cast<int>(p), text, at, needle.size())});
+                const TextMatch match = toSource(static_cast<int>(p), text, at, needle.size());
+                // What a cut text hides is not printed: it is not found.
+                if (t.overflow == Overflow::Clip && area(match).width() <= 0.0)
+                    continue;
+                hits.push_back({t.rect, match});
             }
         }
         // Reading order: lines from the top, each from the left.
@@ -168,12 +172,27 @@ QRectF TextSearch::area(const TextMatch& match) const
     const double whole = metrics.horizontalAdvance(t.text) * kMmPerMeasurePixel;
     const double before = metrics.horizontalAdvance(t.text.left(match.start)) * kMmPerMeasurePixel;
     const double through = metrics.horizontalAdvance(t.text.left(match.start + match.length)) * kMmPerMeasurePixel;
-    double left = t.rect.left();
+    // A narrowed text is laid out in a box wider by its narrowing, then
+    // squeezed about the edge it is aligned to (as Document::paintPage draws it).
+    const double narrowing = t.overflow == Overflow::Narrow && t.narrowing > 0.0 ? t.narrowing : 1.0;
+    const double anchor = t.align == Align::Right    ? t.rect.right()
+                          : t.align == Align::Center ? t.rect.center().x()
+                                                     : t.rect.left();
+    const double boxLeft = anchor - (anchor - t.rect.left()) / narrowing;
+    const double boxWidth = t.rect.width() / narrowing;
+    double left = boxLeft;
     if (t.align == Align::Right)
-        left = t.rect.right() - whole;
+        left = boxLeft + boxWidth - whole;
     else if (t.align == Align::Center)
-        left = t.rect.center().x() - whole / 2.0;
-    return QRectF(left + before, t.rect.top(), through - before, metrics.height() * kMmPerMeasurePixel);
+        left = boxLeft + (boxWidth - whole) / 2.0;
+    const auto onPage = [&](double x) { return anchor + (x - anchor) * narrowing; };
+    double x0 = onPage(left + before);
+    double x1 = onPage(left + through);
+    if (t.overflow == Overflow::Clip) {  // only what shows inside the field
+        x0 = std::max(x0, t.rect.left());
+        x1 = std::min(x1, t.rect.right());
+    }
+    return QRectF(x0, t.rect.top(), std::max(0.0, x1 - x0), metrics.height() * kMmPerMeasurePixel);
 }
 
 } // namespace report

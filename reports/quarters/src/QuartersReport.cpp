@@ -143,9 +143,10 @@ int QuartersReport::writePdf(const QString& path, const report::ProduceOptions& 
     return document.pageCount();
 }
 
-void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilters& filters)
+void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilters& filters,
+                  const dbaccess::OpenOptions& options)
 {
-    dataSets.openRequest(filters);
+    dataSets.openRequest(filters, options);
     const bool oneDay = dbaccess::dateOnly(filters.dataInicial) == dbaccess::dateOnly(filters.dataFinal);
     if (oneDay)
         dataSets.closeSummaries();

@@ -3,6 +3,7 @@
 #include "quarters/DateField.h"
 #include "quarters/LookupList.h"
 
+#include "forms/ProgressDisplay.h"
 #include "forms/TF_Preview.h"
 #include "grid/QueryModel.h"
 #include "session/CommonRoutines.h"
@@ -231,8 +232,10 @@ void TF_RMovimentacaoPecasQuarteadas::B_VisualizaClick(QObject* sender)
     const RequestFilters filters = checkedFilters();
     // Opens the three data sets in order, closes the summaries again for a
     // single day, and sets the summaries, the traceability line and the
-    // consumption base date of each day's purchase list on the report.
-    applyRequest(dataSets, relatorio, filters);
+    // consumption base date of each day's purchase list on the report; under
+    // the progress display, whose Cancel stops the statements and ends the
+    // request quietly.
+    forms::openWithProgress(*this, [&](const dbaccess::OpenOptions& o) { applyRequest(dataSets, relatorio, filters, o); });
     if (sender == B_Visualiza)
         preview();
     else
@@ -252,7 +255,10 @@ void TF_RMovimentacaoPecasQuarteadas::print()
 {
     ppRelatorio.output.device = report::Device::Printer;
     QPrinter printer(QPrinter::HighResolution);
-    relatorio.print(printer, [this](QPrinter& p, int pageCount, int) {
+    // Produced under the progress display, whose Cancel ends the request quietly.
+    const report::Document document = forms::produceWithProgress(
+        *this, QuartersReport::defaultOptions(), [this](const report::ProduceOptions& o) { return relatorio.produce(o); });
+    report::printDocument(document, printer, [this](QPrinter& p, int pageCount, int) {
         ui::PrintRequest request;
         request.printer = &p;
         request.minPage = 1;

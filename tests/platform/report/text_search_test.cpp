@@ -186,4 +186,29 @@ TEST(TextSearch, AreaCoversTheMatchedCharactersAsAligned)
     }
 }
 
+TEST(TextSearch, WhatACutTextHidesIsNotFoundAndANarrowedTextIsMarkedWhereItShows)
+{
+    // A description cut at its field's right edge: its tail is not printed.
+    Document cut = pageOfTexts({{{10, 10, 20, 5}, QStringLiteral("MEIA CARCAÇA BOVINA MACHO INTEIRA")}});
+    auto& clipped = std::get<TextCommand>(cut.pages[0].commands[0]);
+    clipped.overflow = Overflow::Clip;
+    TextSearch inCut(cut);
+    ASSERT_EQ(inCut.findAll(QStringLiteral("meia")).size(), 1u);
+    EXPECT_TRUE(inCut.findAll(QStringLiteral("inteira")).empty());
+    const QRectF visible = inCut.area(inCut.findAll(QStringLiteral("carcaca bovina"))[0]);
+    EXPECT_LE(visible.right(), 30.0 + 1e-9) << "marked up to the field's edge";
+
+    // A figure drawn at half its width, right-aligned: it ends at the field's
+    // right edge and takes half its natural width.
+    const QRectF cell(100, 50, 10, 5);
+    Document narrow = pageOfTexts({{cell, QStringLiteral("123.456.789,5")}}, Align::Right);
+    auto& squeezed = std::get<TextCommand>(narrow.pages[0].commands[0]);
+    squeezed.overflow = Overflow::Narrow;
+    squeezed.narrowing = 0.5;
+    TextSearch inNarrow(narrow);
+    const QRectF whole = inNarrow.area(inNarrow.findAll(QStringLiteral("123.456.789,5"))[0]);
+    EXPECT_NEAR(whole.right(), cell.right(), 1e-6);
+    EXPECT_NEAR(whole.width(), advanceMm(narrow, QStringLiteral("123.456.789,5")) * 0.5, 1e-6);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "quarters/DataSets.h"
 
+#include "dbaccess/OpenTogether.h"
 #include "dbaccess/Value.h"
 #include "report/Definition.h"
 #include "report/Document.h"
@@ -95,6 +96,9 @@ private:
 // The part of a request that follows the checks of its fields: opens the data
 // sets, closes the summaries again for a one-day range, and sets the report's
 // flags (summaries, traceability line, consumption base date).
-void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilters& filters);
+// The data sets open with options' cancel token and wait callback (a
+// progress display's); a cancel throws dbaccess::Cancelled and sets nothing.
+void applyRequest(DataSets& dataSets, QuartersReport& report, const RequestFilters& filters,
+                  const dbaccess::OpenOptions& options = {});
 
 } // namespace quarters
