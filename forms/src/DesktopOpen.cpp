@@ -1,10 +1,8 @@
 #include "forms/DesktopOpen.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
-#include <QUrl>
 
 namespace forms {
 
@@ -45,7 +43,10 @@ bool openWithDesktop(const QString& path)
         return false;
     if (defaultApplicationFor(mimeTypeOf(absolute)).isEmpty())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+    // The desktop's own launcher, as the toolkit's desktop services start it,
+    // but under every display: a window without one (a remote or virtual
+    // display) opens the file all the same.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {absolute});
 }
 
 } // namespace forms

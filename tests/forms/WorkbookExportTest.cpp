@@ -13,10 +13,12 @@
 #include "forms/WorkbookWriter.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -304,6 +306,65 @@ TEST(DesktopOpen, NoAssociatedProgramMeansNotOpened)
     EXPECT_TRUE(forms::defaultApplicationFor(QStringLiteral("text/plain")).isEmpty());
     qputenv("PATH", oldPath);
 }
+
+// "Yes" to opening the workbook through the desktop as it is: a fake
+// "xdg-mime" answers the association, a fake "xdg-open" records what it was
+// asked to open.
+struct DesktopCase {
+    const char* name;
+    const char* association;  // what "xdg-mime query default" prints; empty: none
+    bool launched;
+};
+
+class DesktopOpening : public WorkbookTest, public ::testing::WithParamInterface<DesktopCase> {
+protected:
+    void writeScript(const QString& name, const QByteArray& body)
+    {
+        QFile f(bin.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        QFile::setPermissions(f.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QTemporaryDir bin;
+};
+
+TEST_P(DesktopOpening, LaunchesTheAssociatedProgramOrNamesTheFileToOpenByHand)
+{
+    const DesktopCase c = GetParam();
+    forms::TF_Print_Form5::setDocumentOpener({});  // the desktop's, not the recording one
+    const QString launches = bin.filePath(QStringLiteral("launches.txt"));
+    writeScript(QStringLiteral("xdg-mime"), QByteArray("echo '") + c.association + "'\n");
+    writeScript(QStringLiteral("xdg-open"), "echo \"$1\" >> '" + QFile::encodeName(launches) + "'\n");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+
+    openPieces();
+    forms::TF_Print_Form5 w;
+    dialogs.answerMessage(ui::Button::Yes);
+    const QString file = path("abrir.xlsx");
+    w.exportar_excel2(query, file);
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    if (c.launched) {
+        // The launcher runs detached: its record comes when it comes.
+        const QByteArray expected = QFile::encodeName(absolute) + '\n';
+        QDeadlineTimer deadline(10000);
+        while (printtest::fileBytes(launches) != expected && !deadline.hasExpired())
+            QThread::msleep(20);
+        EXPECT_EQ(printtest::fileBytes(launches), expected);
+        EXPECT_EQ(dialogs.messages().size(), 1u) << "only the question";
+    } else {
+        ASSERT_EQ(dialogs.messages().size(), 2u);
+        EXPECT_TRUE(dialogs.messages()[1].text.endsWith(u'\n' + QDir::toNativeSeparators(absolute)));
+        EXPECT_FALSE(QFileInfo::exists(launches));
+    }
+    qputenv("PATH", oldPath);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbook, DesktopOpening,
+                         ::testing::Values(DesktopCase{"ProgramAssociated", "planilhas.desktop", true},
+                                           DesktopCase{"NoProgram", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WorkbookWriter, DateTimeFormatFollowsTheValue)
 {

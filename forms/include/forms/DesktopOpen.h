@@ -17,8 +17,9 @@ QString defaultApplicationFor(const QString& mimeType);
 // The MIME type of a file by its name and contents ("application/vnd.openxmlformats-...").
 QString mimeTypeOf(const QString& path);
 
-// Opens path with the associated program. False when no program is
-// associated with its type or the launcher cannot be started.
+// Opens path with the associated program through the desktop's launcher
+// ("xdg-open"). False when no program is associated with its type or the
+// launcher cannot be started.
 bool openWithDesktop(const QString& path);
 
 } // namespace forms

@@ -4,8 +4,12 @@
 #include <QHash>
 #include <QStringList>
 #include <QTime>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -103,39 +107,74 @@ const NumberPattern& cachedPattern(const QString& pattern)
     return it->second;
 }
 
+// A page prints thousands of figures: those whose scaled value is an exact
+// integer (every weight and count the reports hold) are written from that
+// integer, without the strings of the general form. Exact while
+// magnitude x 10^decimals stays far below 2^52, so that the nearest integer
+// holds the digits QString::number(magnitude, 'f', decimals) prints.
+constexpr int kMaxFastDecimals = 9;
+constexpr double kMaxFastScaled = 1e15;
+using DigitBuffer = std::array<char16_t, 32>;
+
+bool fastDigits(double magnitude, int decimals, DigitBuffer& buffer, QStringView& whole, QStringView& fraction)
+{
+    static constexpr std::array<double, kMaxFastDecimals + 1> kScale{1e0, 1e1, 1e2, 1e3, 1e4,
+                                                                     1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > kMaxFastDecimals)
+        return false;
+    const double scaled = magnitude * kScale[static_cast<std::size_t>(decimals)];
+    if (!(scaled >= 0.0 && scaled < kMaxFastScaled))  // NaN too
+        return false;
+    auto n = static_cast<std::uint64_t>(std::llround(scaled));
+    char16_t* const end = buffer.data() + buffer.size();
+    char16_t* p = end;
+    for (int i = 0; i < decimals; ++i, n /= 10)
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+    fraction = QStringView(p, end - p);
+    char16_t* const point = p;
+    do {
+        *--p = static_cast<char16_t>(u'0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    whole = QStringView(p, point - p);
+    return true;
+}
+
 // magnitude >= 0, already rounded to sec.maxDecimals.
 QString formatSection(double magnitude, const NumberSection& sec, const QLocale& locale)
 {
     if (sec.minIntegerDigits < 0)
         return sec.prefix;
-    QString digits = QString::number(magnitude, 'f', sec.maxDecimals);
-    QString intDigits = digits, decDigits;
-    if (const qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
-        intDigits = digits.left(dot);
-        decDigits = digits.mid(dot + 1);
+    DigitBuffer buffer;
+    QString general;  // holds the digits where the fast form does not apply
+    QStringView whole, fraction;
+    if (!fastDigits(magnitude, sec.maxDecimals, buffer, whole, fraction)) {
+        general = QString::number(magnitude, 'f', sec.maxDecimals);
+        const qsizetype dot = general.indexOf(u'.');
+        whole = QStringView(general).left(dot < 0 ? general.size() : dot);
+        fraction = dot < 0 ? QStringView() : QStringView(general).mid(dot + 1);
     }
-    while (decDigits.size() > sec.minDecimals && decDigits.endsWith(u'0'))
-        decDigits.chop(1);
-    if (intDigits == u"0" && sec.minIntegerDigits == 0 && !decDigits.isEmpty())
-        intDigits.clear();
-    while (intDigits.size() < sec.minIntegerDigits)
-        intDigits.prepend(u'0');
+    while (fraction.size() > sec.minDecimals && fraction.endsWith(u'0'))
+        fraction.chop(1);
+    if (whole == u"0" && sec.minIntegerDigits == 0 && !fraction.isEmpty())
+        whole = QStringView();
+    const qsizetype zeros = std::max<qsizetype>(0, sec.minIntegerDigits - whole.size());
+    const qsizetype digits = zeros + whole.size();
 
-    QString out = sec.prefix;
-    out.reserve(out.size() + intDigits.size() * 4 / 3 + decDigits.size() + 2 + sec.suffix.size());
-    if (sec.grouping) {
-        const QString sep = locale.groupSeparator();
-        for (qsizetype i = 0; i < intDigits.size(); ++i) {
-            if (i > 0 && (intDigits.size() - i) % 3 == 0)
-                out += sep;
-            out += intDigits[i];
-        }
-    } else {
-        out += intDigits;
+    const QString separator = sec.grouping && digits > 3 ? locale.groupSeparator() : QString();
+    QVarLengthArray<QChar, 48> integer;
+    for (qsizetype i = 0; i < digits; ++i) {
+        if (i > 0 && !separator.isEmpty() && (digits - i) % 3 == 0)
+            integer.append(separator.constData(), separator.size());
+        integer.append(i < zeros ? QChar(u'0') : whole[i - zeros]);
     }
-    if (!decDigits.isEmpty()) {
+    QString out;
+    out.reserve(sec.prefix.size() + integer.size() + fraction.size() + 2 + sec.suffix.size());
+    out += sec.prefix;
+    out.append(integer.constData(), integer.size());
+    if (!fraction.isEmpty()) {
         out += locale.decimalPoint();
-        out += decDigits;
+        out += fraction;
     }
     out += sec.suffix;
     return out;

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
 namespace quarters {
 
@@ -15,8 +14,6 @@ namespace {
 const QString kShortDate = QStringLiteral("dd/MM/yyyy");
 // Digits only, each optional, so that the field can be emptied; '_' shows the blanks.
 const QString kMask = QStringLiteral("99/99/9999;_");
-// The digits of a whole date: dd, mm, yyyy.
-constexpr qsizetype kDateDigits = 8;
 // A field holding what is not a date says so in red.
 const QColor kInvalidText(0xC0, 0x00, 0x00);
 
@@ -93,7 +90,6 @@ void DateField::setDate(std::optional<dbaccess::DateTime> value)
 
 void DateField::commit()
 {
-    run_.clear();
     if (maskIsBlank()) {
         markInvalid(false);
         store(std::nullopt);
@@ -134,38 +130,10 @@ void DateField::markInvalid(bool invalid)
     setToolTip(invalid ? QStringLiteral("Data inválida") : QString());
 }
 
-void DateField::focusInEvent(QFocusEvent* event)
-{
-    run_.clear();
-    QLineEdit::focusInEvent(event);
-}
-
 void DateField::focusOutEvent(QFocusEvent* event)
 {
     commit();
     QLineEdit::focusOutEvent(event);
-}
-
-void DateField::mousePressEvent(QMouseEvent* event)
-{
-    run_.clear();
-    QLineEdit::mousePressEvent(event);
-}
-
-void DateField::digitPastTheEnd(QChar digit)
-{
-    // The run so far was written over the end of the old date; written from
-    // the start it is the date being typed.
-    if (run_.size() >= kDateDigits) {
-        ui::beep();
-        return;
-    }
-    run_ += digit;
-    setText(run_);
-    // After n digits of dd/mm/yyyy the caret has passed a slash after the
-    // second and the fourth.
-    const auto n = static_cast<int>(run_.size());
-    setCursorPosition(n + (n > 2 ? 1 : 0) + (n > 4 ? 1 : 0));
 }
 
 void DateField::keyPressEvent(QKeyEvent* event)
@@ -180,29 +148,14 @@ void DateField::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed.at(0).isDigit() &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (!digit) {
-        // A key that moves the caret or deletes ends the run being typed.
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_Backspace:
-        case Qt::Key_Delete: run_.clear(); break;
-        default: break;
-        }
-        QLineEdit::keyPressEvent(event);
+    // The mask writes a digit over the one under the caret and steps over
+    // the slashes; past the year's last digit there is no place left, and a
+    // digit that goes nowhere must not go unnoticed.
+    if (digit && !hasSelectedText() && cursorPosition() >= kShortDate.size()) {
+        ui::beep();
+        event->accept();
         return;
     }
-    if (!hasSelectedText() && cursorPosition() >= kShortDate.size()) {
-        digitPastTheEnd(typed.at(0));
-        return;
-    }
-    if (hasSelectedText())
-        run_.clear();
-    run_ += typed.at(0);
     QLineEdit::keyPressEvent(event);
 }
 

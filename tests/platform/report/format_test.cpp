@@ -40,7 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Optional decimals, literals and a zero section.
         NumberCase{"en_US", 2.5, "0.##", "2.5"}, NumberCase{"en_US", 2.0, "0.##", "2"},
         NumberCase{"pt_BR", 12.5, "#,0.0 'kg'", "12,5 kg"}, NumberCase{"pt_BR", 0.0, "#,0;-#,0;'zero'", "zero"},
-        NumberCase{"en_US", -5, "#,0;(#,0)", "(5)"}, NumberCase{"en_US", 7, "000", "007"}));
+        NumberCase{"en_US", -5, "#,0;(#,0)", "(5)"}, NumberCase{"en_US", 7, "000", "007"},
+        // No integer digit asked: a fraction starts at the point; leading zeros pad a grouped figure.
+        NumberCase{"en_US", 0.25, "#.##", ".25"}, NumberCase{"en_US", 0.0, "#.##", "0"},
+        NumberCase{"pt_BR", 12, "#,000,000", "000.012"},
+        // Half away from zero; trailing zeros beyond the minimum dropped.
+        NumberCase{"en_US", 0.125, "0.00", "0.13"},
+        NumberCase{"en_US", 2.10, "0.0###", "2.1"}, NumberCase{"en_US", 0.000000001, "0.000000000", "0.000000001"},
+        // Beyond what an integer carries exactly, and more decimals than that: the general form.
+        NumberCase{"pt_BR", 123456789012345678.0, "#,0", "123.456.789.012.345.680"},
+        NumberCase{"en_US", 1.5, "0.0000000000", "1.5000000000"}));
 
 struct DateCase {
     const char* pattern;

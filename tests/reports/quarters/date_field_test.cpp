@@ -111,10 +111,13 @@ TEST(DateField, TwoDigitYearsFallInTheCenturyWindow)
     EXPECT_EQ(dialogs.beeps(), 0);
 }
 
-// Typing over a filled date from wherever the caret was put.
+// Typing over a filled date, 05/11/2026, from wherever the caret was put:
+// each digit replaces the one under the caret, the slashes are stepped over,
+// no other digit moves, and a digit past the year's end beeps. A caret put
+// on a slash from the right stands on the digit before it.
 struct OverwriteCase {
     const char* name;
-    int caret;
+    int caret;  // 0 before the day, 2 and 5 at the slashes, 10 after the year
     const char* keys;
     const char* shown;
     int beeps;
@@ -122,7 +125,7 @@ struct OverwriteCase {
 
 class OverwriteDate : public ::testing::TestWithParam<OverwriteCase> {};
 
-TEST_P(OverwriteDate, TypedDigitsAreNeverDroppedSilently)
+TEST_P(OverwriteDate, ReplacesTheDigitsUnderTheCaretAndBeepsForThoseWithNoPlace)
 {
     const OverwriteCase& c = GetParam();
     ui::ScriptedDialogs dialogs;
@@ -139,11 +142,22 @@ TEST_P(OverwriteDate, TypedDigitsAreNeverDroppedSilently)
 
 INSTANTIATE_TEST_SUITE_P(
     DateField, OverwriteDate,
-    ::testing::Values(OverwriteCase{"OneDigitOfTheDay", 1, "7", "07/11/2026", 0},
-                      OverwriteCase{"TheMonth", 3, "12", "05/12/2026", 0},
-                      OverwriteCase{"WholeDateFromTheMiddle", 4, "01122026", "01/12/2026", 0},
+    ::testing::Values(OverwriteCase{"DaysFirstDigit", 0, "2", "25/11/2026", 0},
+                      OverwriteCase{"DaysSecondDigit", 1, "7", "07/11/2026", 0},
+                      OverwriteCase{"SlashAfterTheDay", 2, "7", "07/11/2026", 0},
+                      OverwriteCase{"WholeMonth", 3, "12", "05/12/2026", 0},
+                      OverwriteCase{"MonthsSecondDigit", 4, "0", "05/10/2026", 0},
+                      OverwriteCase{"SlashAfterTheMonth", 5, "21", "05/12/1026", 0},
+                      OverwriteCase{"WholeYear", 6, "2025", "05/11/2025", 0},
+                      OverwriteCase{"InsideTheYear", 7, "025", "05/11/2025", 0},
+                      OverwriteCase{"YearsLastDigits", 8, "19", "05/11/2019", 0},
+                      OverwriteCase{"YearsLastDigit", 9, "7", "05/11/2027", 0},
+                      OverwriteCase{"InsideTheYearOneDigitTooMany", 7, "2025", "05/11/2202", 1},
+                      OverwriteCase{"AcrossDayMonthAndYear", 1, "41019", "04/10/1926", 0},
+                      OverwriteCase{"AfterTheYear", 10, "1", "05/11/2026", 1},
                       OverwriteCase{"WholeDateFromTheStart", 0, "03042025", "03/04/2025", 0},
-                      OverwriteCase{"MoreThanADate", 0, "030420251", "03/04/2025", 1}),
+                      OverwriteCase{"MoreThanADate", 0, "030420251", "03/04/2025", 1},
+                      OverwriteCase{"EightDigitsFromTheMonth", 4, "01122026", "05/10/1122", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,10 +11,9 @@
 //     typed, marked as not a date, so that the user can correct it; the field
 //     then holds no day and the request names the field in its warning.
 //
-// Typing overwrites the digit under the caret wherever the caret was put. A
-// run of digits typed from the middle of a filled date that goes on past its
-// end is the user retyping the whole date: the run is written from the
-// field's start, so eight digits typed anywhere give that date.
+// Typing overwrites the digit under the caret wherever the caret was put,
+// skipping the slashes, and never moves the other digits; a digit typed past
+// the year's last one has no place and beeps.
 
 #include "dbaccess/Value.h"
 
@@ -56,23 +55,17 @@ signals:
     void dateChanged();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // True when the mask holds no digit at all.
     bool maskIsBlank() const;
     void store(std::optional<dbaccess::DateTime> value);
     void markInvalid(bool invalid);
-    // A digit typed with the caret after the mask's last position.
-    void digitPastTheEnd(QChar digit);
 
     std::optional<dbaccess::DateTime> date_;
     bool invalid_ = false;
-    // The digits typed since the caret was last put somewhere.
-    QString run_;
 };
 
 } // namespace quarters
