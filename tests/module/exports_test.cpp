@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -48,6 +49,6 @@ TEST(Exports, TheHostProgramDrivesTheRealLibrary)
     EXPECT_EQ(host.exitCode(), 0) << errors.toStdString();
     // The module took the hand-over rows over the host's connection.
     auto conn = file.open();
-    EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
+    EXPECT_EQ(dbaccess::executeNative(*conn, R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
     EXPECT_EQ(errors.indexOf("Need call dxFinalize"), -1);
 }
