@@ -4,6 +4,7 @@
 #include "Options.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <iomanip>
 #include <ostream>
@@ -23,7 +24,7 @@ int summary(const Arguments& args, std::ostream& out, std::ostream& err)
     const std::string db = hostoptions::databaseFile(options.value("db"));
     auto connection = openStandIn({db, "ORVEX"});
     const dbaccess::ResultSet tables =
-        connection->executeNative("SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
+        dbaccess::executeNative(*connection, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY name");
     out << "Database " << db << "\n\n";
     for (const auto& row : tables.rows) {
         const std::string name = row[0].asText();
@@ -31,7 +32,7 @@ int summary(const Arguments& args, std::ostream& out, std::ostream& err)
         for (char c : name)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         quoted += '"';
-        const auto count = connection->executeNative("SELECT COUNT(*) FROM " + quoted).rows.at(0).at(0).asInteger();
+        const auto count = dbaccess::executeNative(*connection, "SELECT COUNT(*) FROM " + quoted).rows.at(0).at(0).asInteger();
         out << "  " << std::left << std::setw(45) << name << std::right << std::setw(10) << count << '\n';
     }
     const dbaccess::ResultSet range = connection->execute("select min(data_abate) primeiro, max(data_abate) ultimo from orvex_pec.registro_abate");

@@ -1,5 +1,6 @@
 #include "session/DataModuleLibrary.h"
 
+#include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 #include "ui/Dialogs.h"
@@ -13,30 +14,7 @@ TDataModule_Library* DataModule_Library = nullptr;
 
 std::string loginConnectionString(const std::string& server, const std::string& user, const std::string& password)
 {
-    if (server.rfind("odbc:", 0) == 0) {
-        // ODBC attribute values in braces, a closing brace doubled: no user
-        // name or password can add an attribute of its own.
-        auto braced = [](const std::string& v) {
-            std::string out = "{";
-            for (char c : v) {
-                out += c;
-                if (c == '}')
-                    out += '}';
-            }
-            return out + "}";
-        };
-        std::string connection = server;
-        if (!user.empty())
-            connection += ";UID=" + braced(user);
-        if (!password.empty())
-            connection += ";PWD=" + braced(password);
-        return connection;
-    }
-    // The embedded stand-in has no passwords; a user name cannot carry an
-    // option of its own.
-    if (user.find(';') != std::string::npos)
-        throw dbaccess::Error("ORA-01017: invalid username/password; logon denied");
-    return user.empty() ? server : server + ";user=" + user;
+    return dbaccess::loginConnectionString(server, user, password);
 }
 
 std::string quotedRolePassword(const std::string& password)

@@ -5,6 +5,7 @@
 // (dbaccess/odbc/SqliteServerFunctions.h): the routines' list and the
 // session's user and clock.
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/dialect/Translator.h"
 #include "dbaccess/odbc/SqliteServerFunctions.h"
@@ -39,10 +40,7 @@ ConnectionState& stateOf(sqlite3_context* ctx)
 
 std::string upper(const char* text)
 {
-    std::string out;
-    for (const char* c = text; c && *c; ++c)
-        out += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    return out;
+    return dbaccess::asciiUpper(text ? text : "");
 }
 
 void destroyState(void* p)

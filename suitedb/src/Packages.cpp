@@ -9,7 +9,9 @@
 #include "suitedb/Schema.h"
 #include "suitedb/Sqlite.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/SqliteBackend.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,12 +41,6 @@ std::string textOf(sqlite3_value* v)
 {
     const unsigned char* p = sqlite3_value_text(v);
     return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
-}
-
-std::string upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
 }
 
 // ORVEX.SET_NLS_PARAMETERS: the stand-in has no national-language settings;
@@ -166,7 +162,7 @@ void setRole(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         fail(ctx, "ORA-01937: missing or invalid role name");
         return;
     }
-    const std::string role = upper(textOf(argv[0]));
+    const std::string role = dbaccess::asciiUpper(textOf(argv[0]));
     std::optional<std::string> password;
     if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL)
         password = textOf(argv[1]);

@@ -3,6 +3,8 @@
 #include "suitedb/Schema.h"
 #include "suitedb/Sqlite.h"
 
+#include "dbaccess/AsciiText.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -18,13 +20,6 @@ namespace {
 
 constexpr std::string_view kAlgorithm = "PBKDF2-HMAC-SHA256";
 constexpr int kSaltBytes = 16;
-
-std::string upper(std::string_view s)
-{
-    std::string r(s);
-    std::transform(r.begin(), r.end(), r.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return r;
-}
 
 std::string tableName()
 {
@@ -93,7 +88,7 @@ void storeRolePassword(sqlite3* db, std::string_view role, std::string_view pass
                          + " (ROLE, ALGORITMO, ITERACOES, SAL, HASH) VALUES (?1, ?2, ?3, ?4, ?5)"
                            " ON CONFLICT (ROLE) DO UPDATE SET ALGORITMO = excluded.ALGORITMO,"
                            " ITERACOES = excluded.ITERACOES, SAL = excluded.SAL, HASH = excluded.HASH");
-    st.bind(1, upper(role)).bind(2, kAlgorithm).bind(3, kRolePasswordIterations).bind(4, salt).bind(5, hash);
+    st.bind(1, dbaccess::asciiUpper(role)).bind(2, kAlgorithm).bind(3, kRolePasswordIterations).bind(4, salt).bind(5, hash);
     st.run();
 }
 

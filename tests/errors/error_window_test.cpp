@@ -5,6 +5,7 @@
 
 #include "accounting/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "errors/TF_Erro.h"
 #include "grid/DataGrid.h"
 #include "grid/QueryModel.h"
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, FailureWhileListing,
 TEST_F(ErrorWindowTest, FailedRecordingLeavesAtOnceAndClearsNothing)
 {
     db.stage({});
-    db.connection->executeNative("DROP TABLE \"ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO\"");
+    dbaccess::executeNative(*db.connection, "DROP TABLE \"ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO\"");
 
     EXPECT_ANY_THROW(window.Translate(nullptr, std::runtime_error("ORA-20100: CTB_ONLINE")));
 
@@ -252,7 +253,7 @@ TEST_F(ErrorWindowTest, FailedRecordingLeavesAtOnceAndClearsNothing)
 TEST_F(ErrorWindowTest, FailureInTheListingsCreationIsShownAndTheListingGoesOn)
 {
     db.setCompany(5);
-    db.connection->executeNative("DROP TABLE \"ORVEX_FIS.EMPRESA\"");
+    dbaccess::executeNative(*db.connection, "DROP TABLE \"ORVEX_FIS.EMPRESA\"");
     db.stage({});
 
     raise("ORA-20100: CTB_ONLINE");

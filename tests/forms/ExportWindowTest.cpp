@@ -5,6 +5,7 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/TF_RelatorioExportar.h"
@@ -27,7 +28,7 @@ protected:
     {
         forms::TF_Print_Form5::setDocumentOpener([](const QString&) { return true; });
         conn = dbaccess::Connection::open("sqlite::memory:;user=tester");
-        conn->executeNative(R"(CREATE TABLE "ORVEX.LINHA" (ID NUMBER, NOME VARCHAR2(40));
+        dbaccess::executeNative(*conn, R"(CREATE TABLE "ORVEX.LINHA" (ID NUMBER, NOME VARCHAR2(40));
             INSERT INTO "ORVEX.LINHA" VALUES (1, 'Bovinos');)");
         db.attach(conn.get());
         query.sql().setText("select id, nome from orvex.linha");

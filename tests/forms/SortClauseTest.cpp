@@ -5,6 +5,7 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 
 #include <QApplication>
@@ -83,8 +84,8 @@ protected:
     void SetUp() override
     {
         connection = dbaccess::Connection::open("sqlite::memory:");
-        connection->executeNative("CREATE TABLE PRODUTO (CODIGO INTEGER, DESCRICAO TEXT)");
-        connection->executeNative(
+        dbaccess::executeNative(*connection, "CREATE TABLE PRODUTO (CODIGO INTEGER, DESCRICAO TEXT)");
+        dbaccess::executeNative(*connection,
             "INSERT INTO PRODUTO VALUES (1, 'PERNIL'), (2, 'COSTELA'), (3, 'ALCATRA')");
         database.attach(connection.get());
         ui::setExceptionHook([this](const std::exception& e) {

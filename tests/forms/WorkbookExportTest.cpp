@@ -6,6 +6,7 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "forms/DesktopOpen.h"
 #include "forms/TF_Print_Form5.h"
@@ -42,7 +43,7 @@ protected:
             return openerWorks;
         });
         conn = dbaccess::Connection::open("sqlite::memory:;user=tester");
-        conn->executeNative(
+        dbaccess::executeNative(*conn,
             R"(CREATE TABLE "ORVEX.PECA" (ID NUMBER, PESO NUMBER, NOME VARCHAR2(40), ABATE DATE, HORA DATE, REGISTRO DATE);
             INSERT INTO "ORVEX.PECA" VALUES (1, 12.5, 'Dianteiro', julianday('2026-11-02'), julianday('1899-12-30 06:00:00'), julianday('2026-11-02 14:30:00'));
             INSERT INTO "ORVEX.PECA" VALUES (2, NULL, NULL, NULL, NULL, NULL);)");

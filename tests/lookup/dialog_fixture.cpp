@@ -1,6 +1,7 @@
 #include "dialog_fixture.h"
 
 #include "ui/Guard.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
@@ -15,9 +16,9 @@ namespace lookup_test {
 void LookupTest::SetUp()
 {
     auto inner = dbaccess::Connection::open("sqlite::memory:;user=TESTE");
-    inner->executeNative(
+    dbaccess::executeNative(*inner,
         "CREATE TABLE CLIENTE (CODIGO NUMBER, NOME VARCHAR2(60), CIDADE VARCHAR2(40), ATIVO NUMBER)");
-    inner->executeNative("INSERT INTO CLIENTE VALUES "
+    dbaccess::executeNative(*inner, "INSERT INTO CLIENTE VALUES "
                          "(1, 'Alfa Carnes', 'Lins', 1), "
                          "(2, 'Beta Frigorífico', 'Bauru', 1), "
                          "(3, 'D''Avila Ltda', 'Marília', 0), "

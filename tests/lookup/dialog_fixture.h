@@ -6,6 +6,7 @@
 
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Value.h"
 
 #include "ui/Dialogs.h"
@@ -25,7 +26,7 @@
 namespace lookup_test {
 
 // Forwards to a real connection and keeps the statements it was asked to run.
-class RecordingConnection final : public dbaccess::Connection {
+class RecordingConnection final : public dbaccess::Connection, public dbaccess::NativeAccess {
 public:
     explicit RecordingConnection(std::unique_ptr<dbaccess::Connection> inner) : inner_(std::move(inner)) {}
 
@@ -37,12 +38,12 @@ public:
     }
     dbaccess::ResultSet executeNative(std::string_view sql, const dbaccess::Bindings& params) override
     {
-        return inner_->executeNative(sql, params);
+        return dbaccess::executeNative(*inner_, sql, params);
     }
     bool isOpen() const override { return inner_->isOpen(); }
     void close() override { inner_->close(); }
     std::string user() const override { return inner_->user(); }
-    void setClockOffset(double days) override { inner_->setClockOffset(days); }
+    void setClockOffset(double days) override { dbaccess::setClockOffset(*inner_, days); }
     std::string backend() const override { return inner_->backend(); }
 
     std::vector<std::string> sent;

@@ -9,6 +9,7 @@
 #include "session/DataModuleLibrary.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "ui/Dialogs.h"
 
@@ -116,12 +117,12 @@ TEST_F(HostSession, AFailedHandOverKeepsParametersLanguageAndRows)
     handOver({{"LANGUAGE", "2"}});
     module::dbSync(conn.get());
     handOver({{"LANGUAGE", "3"}});
-    conn->executeNative(R"(CREATE TRIGGER keep BEFORE DELETE ON "ORVEX.ORVEX_SESSION" BEGIN SELECT RAISE(ABORT, 'ORA-20001: bloqueado'); END;)");
+    dbaccess::executeNative(*conn, R"(CREATE TRIGGER keep BEFORE DELETE ON "ORVEX.ORVEX_SESSION" BEGIN SELECT RAISE(ABORT, 'ORA-20001: bloqueado'); END;)");
     EXPECT_THROW(module::dbSync(conn.get()), dbaccess::Error);
     EXPECT_EQ(language(), 2);
     EXPECT_EQ(session::DataModule_Library->Database1.params(), std::vector<std::string>{"LANGUAGE=2"});
     EXPECT_TRUE(session::DataModule_Library->Database1.isAttached());
-    EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 1);
+    EXPECT_EQ(dbaccess::executeNative(*conn, R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 1);
 }
 
 // Two host programs on one database file, each writing its hand-over before
@@ -148,8 +149,8 @@ TEST_F(HostSession, TwoHostsOnOneDatabaseFileHandOverTheirOwnSessions)
     handOver(*first, {{"LANGUAGE", "3"}});
     first.reset();
     auto third = file.open("host3");
-    EXPECT_EQ(third->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
-    EXPECT_EQ(third->executeNative(R"(SELECT COUNT(*) FROM main.sqlite_schema WHERE name LIKE '%SESSION%')")
+    EXPECT_EQ(dbaccess::executeNative(*third, R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 0);
+    EXPECT_EQ(dbaccess::executeNative(*third, R"(SELECT COUNT(*) FROM main.sqlite_schema WHERE name LIKE '%SESSION%')")
                   .rows[0][0]
                   .asInteger(),
               0);
@@ -172,7 +173,7 @@ TEST(ClockCheck, ThreeHoursApartStillAgree)
 TEST_F(HostSession, ModalUseRefusesTheWindowWhenClocksDiffer)
 {
     module::dbSync(conn.get());
-    conn->setClockOffset(0.125 + 60.0 / 86400.0);
+    dbaccess::setClockOffset(*conn, 0.125 + 60.0 / 86400.0);
     module::openReportWindow(true);
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
@@ -183,7 +184,7 @@ TEST_F(HostSession, ModalUseRefusesTheWindowWhenClocksDiffer)
 TEST_F(HostSession, ModalUseOpensTheWindowWithinThreeHoursAndFreesItAfterwards)
 {
     module::dbSync(conn.get());
-    conn->setClockOffset(0.125 - 60.0 / 86400.0);
+    dbaccess::setClockOffset(*conn, 0.125 - 60.0 / 86400.0);
     bool shown = false;
     // Creating the window processes pending events, so wait for the modal
     // window to appear rather than acting on the first turn of the loop.
@@ -214,7 +215,7 @@ TEST_F(HostSession, ModalUseOpensTheWindowWithinThreeHoursAndFreesItAfterwards)
 TEST_F(HostSession, NonModalUseNeverLooksAtTheClock)
 {
     module::dbSync(conn.get());
-    conn->setClockOffset(10.0 / 24);
+    dbaccess::setClockOffset(*conn, 10.0 / 24);
     module::openReportWindow(false);
     ASSERT_NE(module::latestReportWindow(), nullptr);
     EXPECT_TRUE(module::latestReportWindow()->isVisible());

@@ -1,6 +1,7 @@
 #include "FailingConnection.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,14 +62,14 @@ void FailingConnection::reconnect()
     if (!inner_->isOpen()) {
         inner_ = dbaccess::Connection::open(connectionString_);
         // The session's server clock as the caller left it.
-        inner_->setClockOffset(clockOffset_);
+        dbaccess::setClockOffset(*inner_, clockOffset_);
     }
 }
 
 void FailingConnection::setClockOffset(double days)
 {
     clockOffset_ = days;
-    inner_->setClockOffset(days);
+    dbaccess::setClockOffset(*inner_, days);
 }
 
 void FailingConnection::strike(std::string_view sql)
@@ -93,7 +94,7 @@ dbaccess::ResultSet FailingConnection::execute(std::string_view sql, const dbacc
 dbaccess::ResultSet FailingConnection::executeNative(std::string_view sql, const dbaccess::Bindings& params)
 {
     strike(sql);
-    return inner_->executeNative(sql, params);
+    return dbaccess::executeNative(*inner_, sql, params);
 }
 
 } // namespace reliability

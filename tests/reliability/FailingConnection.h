@@ -12,6 +12,7 @@
 // statement matching it is (1 for the first).
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,7 @@ StatementMatch exactly(std::string text);
 // Every statement.
 StatementMatch anyStatement();
 
-class FailingConnection final : public dbaccess::Connection {
+class FailingConnection final : public dbaccess::Connection, public dbaccess::NativeAccess {
 public:
     // connectionString as for dbaccess::Connection::open.
     explicit FailingConnection(std::string connectionString);

@@ -85,8 +85,7 @@ protected:
     }
     long long handOverRows()
     {
-        return connection->inner()
-            .executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION" WHERE NAME LIKE '*BDE*%')")
+        return dbaccess::executeNative(connection->inner(), R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION" WHERE NAME LIKE '*BDE*%')")
             .rows.at(0)
             .at(0)
             .asInteger();

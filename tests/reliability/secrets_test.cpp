@@ -15,6 +15,7 @@
 
 #include "Command.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/dbaccess.h"
 #include "errors/TF_Erro.h"
@@ -254,7 +255,7 @@ TEST_F(Secrets, TheAccountingPathShowsNeitherPassword)
 
     // A posting the accounting package rejects, then the operation that fails on it.
     host.execute("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(1); END;");
-    host.executeNative("INSERT INTO \"" + std::string(suitedb::kPendingRejectionsTable) +
+    dbaccess::executeNative(host, "INSERT INTO \"" + std::string(suitedb::kPendingRejectionsTable) +
                        "\" (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) "
                        "VALUES (1, 2461348.5, 7, 'NF-E', '000123', 'Conta contábil não cadastrada')");
     ui::runGuarded([] {

@@ -3,6 +3,7 @@
 // a second connection (a login of the module's own) must reach it.
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 #include "suitedb/Packages.h"
 #include "suitedb/Schema.h"
 
@@ -17,7 +18,7 @@ inline std::unique_ptr<dbaccess::Connection> openMemory(const std::string& user 
 {
     suitedb::registerPackages();
     auto conn = dbaccess::Connection::open("sqlite::memory:;user=" + user);
-    conn->executeNative(std::string(suitedb::schemaSql()));
+    dbaccess::executeNative(*conn, std::string(suitedb::schemaSql()));
     return conn;
 }
 
@@ -30,7 +31,7 @@ struct StandInFile {
         suitedb::registerPackages();
         path = dir.filePath(QStringLiteral("standin.db")).toStdString();
         auto conn = dbaccess::Connection::open("sqlite:" + path + ";create=1");
-        conn->executeNative(std::string(suitedb::schemaSql()));
+        dbaccess::executeNative(*conn, std::string(suitedb::schemaSql()));
     }
     std::unique_ptr<dbaccess::Connection> open(const std::string& user = "orvex") const
     {

@@ -4,6 +4,7 @@
 #include "session/DataModuleLibrary.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 
 #include <QBuffer>
@@ -29,7 +30,7 @@ protected:
         DataModule_Library = nullptr;
         dm.reset();
     }
-    void native(const std::string& sql, const dbaccess::Bindings& b = {}) { conn->executeNative(sql, b); }
+    void native(const std::string& sql, const dbaccess::Bindings& b = {}) { dbaccess::executeNative(*conn, sql, b); }
 
     std::unique_ptr<dbaccess::Connection> conn;
     std::unique_ptr<TDataModule_Library> dm;
@@ -90,7 +91,7 @@ TEST_F(Routines, EmpresaAtualAndServerClock)
     dm->SetEmpresa(7);
     EXPECT_EQ(EmpresaAtual(), 7);
     const double before = DataHoraServidor().days;
-    conn->setClockOffset(2.0);
+    dbaccess::setClockOffset(*conn, 2.0);
     EXPECT_NEAR(DataHoraServidor().days - before, 2.0, 0.01);
 }
 
@@ -100,7 +101,7 @@ TEST_F(Routines, HandOverReadsInOrderRemovesThePrefixAndDeletesOnlyItsRows)
               ('*BDE*USER NAME', 'ORVEX', 2), ('*BDE*LANGUAGE', '3', 1), ('*BDE*PASSWORD', NULL, 3),
               ('*BDE*NOTE', 'a' || char(13) || char(10) || 'b', 4), ('OTHER', 'x', 0), ('*bde*LOWER', 'y', 5))");
     EXPECT_EQ(ParametrosSessao(), "LANGUAGE=3\r\nUSER NAME=ORVEX\r\nPASSWORD=\r\nNOTE=a\r\nb\r\n");
-    auto left = conn->executeNative(R"(SELECT NAME FROM "ORVEX.ORVEX_SESSION" ORDER BY NAME)");
+    auto left = dbaccess::executeNative(*conn, R"(SELECT NAME FROM "ORVEX.ORVEX_SESSION" ORDER BY NAME)");
     ASSERT_EQ(left.rows.size(), 2u);  // the row without the prefix and the lower-case one stay
     EXPECT_EQ(left.rows[0][0].asText(), "*bde*LOWER");
     EXPECT_EQ(left.rows[1][0].asText(), "OTHER");
@@ -112,7 +113,7 @@ TEST_F(Routines, HandOverWhoseDeleteFailsKeepsTheRows)
     native(R"(INSERT INTO "ORVEX.ORVEX_SESSION" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '2', 1), ('*BDE*USER NAME', 'A', 2);
               CREATE TRIGGER keep BEFORE DELETE ON "ORVEX.ORVEX_SESSION" BEGIN SELECT RAISE(ABORT, 'ORA-20001: bloqueado'); END;)");
     EXPECT_THROW(ParametrosSessao(), dbaccess::Error);
-    EXPECT_EQ(conn->executeNative(R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 2);
+    EXPECT_EQ(dbaccess::executeNative(*conn, R"(SELECT COUNT(*) FROM "ORVEX.ORVEX_SESSION")").rows[0][0].asInteger(), 2);
 }
 
 TEST(UpperAsciiOnly, AccentedLettersKeepTheirCase)

@@ -1,10 +1,10 @@
 #include "dbaccess/Database.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/Query.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace dbaccess {
 
@@ -16,21 +16,37 @@ std::vector<Database*>& registry()
     return databases;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b)
+// An ODBC attribute value in braces, a closing brace doubled: it cannot end
+// early and add an attribute of its own.
+std::string braced(std::string_view value)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
-}
-
-std::string trim(std::string_view s)
-{
-    auto b = s.find_first_not_of(" \t");
-    auto e = s.find_last_not_of(" \t");
-    return b == std::string_view::npos ? std::string() : std::string(s.substr(b, e - b + 1));
+    std::string out = "{";
+    for (char c : value) {
+        out += c;
+        if (c == '}')
+            out += '}';
+    }
+    return out + "}";
 }
 
 } // namespace
+
+std::string loginConnectionString(const std::string& server, const std::string& user, const std::string& password)
+{
+    if (startsWithIgnoringCase(server, "odbc:")) {
+        std::string connection = server;
+        if (!user.empty())
+            connection += ";UID=" + braced(user);
+        if (!password.empty())
+            connection += ";PWD=" + braced(password);
+        return connection;
+    }
+    // The embedded database has no passwords; a user name cannot carry an
+    // option of its own.
+    if (user.find(';') != std::string::npos)
+        throw Error("ORA-01017: invalid username/password; logon denied");
+    return user.empty() ? server : server + ";user=" + user;
+}
 
 Database::Database(std::string databaseName) : name_(std::move(databaseName))
 {
@@ -51,7 +67,7 @@ Database::~Database()
 Database* Database::find(std::string_view databaseName)
 {
     for (Database* db : registry())
-        if (equalsNoCase(db->name_, databaseName))
+        if (equalsIgnoringCase(db->name_, databaseName))
             return db;
     return nullptr;
 }
@@ -66,17 +82,8 @@ void Database::setParams(std::vector<std::string> lines)
 void Database::setParamsText(std::string_view text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        // CR LF counts as one line break.
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
+    for (std::string_view line : splitLines(text))
+        lines.emplace_back(line);
     setParams(std::move(lines));
 }
 
@@ -86,7 +93,7 @@ std::optional<std::string> Database::paramValue(std::string_view name) const
         auto eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        if (equalsNoCase(trim(std::string_view(line).substr(0, eq)), trim(name)))
+        if (equalsIgnoringCase(trimBlanks(std::string_view(line).substr(0, eq)), trimBlanks(name)))
             return line.substr(eq + 1);
     }
     return std::nullopt;
@@ -110,14 +117,10 @@ void Database::open()
 {
     if (isConnected())
         return;
-    std::string connectionString;
-    if (resolver_) {
-        connectionString = resolver_(*this);
-    } else {
-        connectionString = paramValue("SERVER NAME").value_or("");
-        if (auto user = paramValue("USER NAME"))
-            connectionString += ";user=" + *user;
-    }
+    const std::string connectionString = resolver_ ? resolver_(*this)
+                                                   : loginConnectionString(paramValue("SERVER NAME").value_or(""),
+                                                                           paramValue("USER NAME").value_or(""),
+                                                                           paramValue("PASSWORD").value_or(""));
     own_ = Connection::open(connectionString);
     if (afterConnect)
         afterConnect(*this);  // on failure the connection stays open

@@ -1,24 +1,13 @@
 #include "dbaccess/Query.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
 #include "dbaccess/dialect/Lexer.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace dbaccess {
-
-namespace {
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::toupper(x) == std::toupper(y);
-           });
-}
-
-} // namespace
 
 // ---- Param ----
 
@@ -131,17 +120,8 @@ void SqlLines::remove(int index)
 void SqlLines::setText(std::string_view text)
 {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            if (start < text.size())
-                lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-    }
+    for (std::string_view line : splitLines(text))
+        lines.emplace_back(line);
     setLines(std::move(lines));
 }
 
@@ -174,7 +154,7 @@ void Query::sqlChanged()
     // Bindings of names that remain in the new text are kept.
     std::vector<Param> fresh;
     for (const std::string& name : dialect::parameterNames(sql_.text())) {
-        auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return equalsNoCase(p.name(), name); });
+        auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return equalsIgnoringCase(p.name(), name); });
         fresh.push_back(it != params_.end() ? *it : Param(name));
     }
     params_ = std::move(fresh);
@@ -182,7 +162,7 @@ void Query::sqlChanged()
 
 Param* Query::findParam(std::string_view name)
 {
-    auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return equalsNoCase(p.name(), name); });
+    auto it = std::find_if(params_.begin(), params_.end(), [&](const Param& p) { return equalsIgnoringCase(p.name(), name); });
     return it == params_.end() ? nullptr : &*it;
 }
 
@@ -343,7 +323,7 @@ Field Query::field(int index) const
 std::optional<Field> Query::findField(std::string_view name) const
 {
     for (int i = 0; i < fieldCount(); ++i)
-        if (equalsNoCase(result_.columns[static_cast<std::size_t>(i)].name, name))
+        if (equalsIgnoringCase(result_.columns[static_cast<std::size_t>(i)].name, name))
             return Field(*this, i);
     return std::nullopt;
 }

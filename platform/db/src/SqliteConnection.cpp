@@ -2,6 +2,7 @@
 
 #include "SqliteDialectSupport.h"
 #include "SqliteInstallers.h"
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
 #include "decimal/Decimal.h"
 
@@ -121,10 +122,9 @@ static long long scalarOf(sqlite3* db, const char* sql)
 }
 
 SqliteConnection::SqliteConnection(const SqliteOptions& options)
+    : catalog_([this](const std::string& sql, const std::string& text) { return textRows(sql, text); })
 {
-    session_.user = options.user;
-    for (char& c : session_.user)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    session_.user = asciiUpper(options.user);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
     if (options.create || options.path == ":memory:")
         flags |= SQLITE_OPEN_CREATE;
@@ -144,7 +144,7 @@ SqliteConnection::SqliteConnection(const SqliteOptions& options)
         if (rc != SQLITE_OK)
             throwSqliteError(db_, rc);
         for (SqliteInstaller install : registeredSqliteInstallers())
-            install(db_, session_, *this);
+            install(db_, session_, catalog_);
         tempSchemaAtOpen_ = tempSchemaVersion();
     } catch (...) {
         sqlite3_close_v2(db_);
@@ -229,60 +229,33 @@ void SqliteConnection::runNative(const std::string& sql)
         throwSqliteError(db_, rc);
 }
 
-void SqliteConnection::addRoutine(const std::string& qualifiedName, RoutineInfo info)
-{
-    routines_[qualifiedName] = std::move(info);
-}
-
-std::optional<RoutineInfo> SqliteConnection::routine(std::string_view name) const
-{
-    auto it = routines_.find(std::string(name));
-    if (it == routines_.end())
-        return std::nullopt;
-    return it->second;
-}
-
-void SqliteConnection::refreshSchemaVersion() const
+long long SqliteConnection::schemaVersion() const
 {
     Statement st;
     if (sqlite3_prepare_v2(db_, "PRAGMA schema_version", -1, &st.stmt, nullptr) != SQLITE_OK)
         throwSqliteError(db_, sqlite3_errcode(db_));
-    long long version = sqlite3_step(st.stmt) == SQLITE_ROW ? sqlite3_column_int64(st.stmt, 0) : -1;
-    if (version != schemaVersion_) {
-        tables_.clear();
-        schemaVersion_ = version;
-    }
+    return sqlite3_step(st.stmt) == SQLITE_ROW ? sqlite3_column_int64(st.stmt, 0) : -1;
 }
 
-std::optional<dialect::TableInfo> SqliteConnection::table(std::string_view name) const
+std::vector<std::vector<std::string>> SqliteConnection::textRows(const std::string& sql, const std::string& text) const
 {
-    auto cached = tables_.find(std::string(name));
-    if (cached != tables_.end())
-        return cached->second;
-
-    std::optional<dialect::TableInfo> info;
-    Statement find;
-    if (sqlite3_prepare_v2(db_, kSqliteTableLookup, -1, &find.stmt, nullptr) != SQLITE_OK)
+    Statement st;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st.stmt, nullptr) != SQLITE_OK)
         throwSqliteError(db_, sqlite3_errcode(db_));
-    sqlite3_bind_text(find.stmt, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(find.stmt) == SQLITE_ROW) {
-        dialect::TableInfo t;
-        t.sqliteName = reinterpret_cast<const char*>(sqlite3_column_text(find.stmt, 0));
-        Statement cols;
-        std::string pragma = "PRAGMA table_info(" + dialect::quoteIdentifier(t.sqliteName) + ")";
-        if (sqlite3_prepare_v2(db_, pragma.c_str(), -1, &cols.stmt, nullptr) != SQLITE_OK)
-            throwSqliteError(db_, sqlite3_errcode(db_));
-        while (sqlite3_step(cols.stmt) == SQLITE_ROW) {
-            dialect::ColumnInfo c;
-            c.name = reinterpret_cast<const char*>(sqlite3_column_text(cols.stmt, 1));
-            const unsigned char* decl = sqlite3_column_text(cols.stmt, 2);
-            c.type = sqlTypeOfDeclared(decl ? reinterpret_cast<const char*>(decl) : "");
-            t.columns.push_back(std::move(c));
+    if (sqlite3_bind_parameter_count(st.stmt) > 0)
+        sqlite3_bind_text(st.stmt, 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    std::vector<std::vector<std::string>> rows;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int i = 0; i < sqlite3_column_count(st.stmt); ++i) {
+            const auto* cell = reinterpret_cast<const char*>(sqlite3_column_text(st.stmt, i));
+            row.emplace_back(cell ? cell : "");
         }
-        info = std::move(t);
     }
-    tables_.emplace(std::string(name), info);
-    return info;
+    if (rc != SQLITE_DONE)
+        throwSqliteError(db_, rc);
+    return rows;
 }
 
 ResultSet SqliteConnection::runStep(const dialect::Step& step, const Bindings& params, bool wantRows)
@@ -344,10 +317,10 @@ ResultSet SqliteConnection::execute(std::string_view sql, const Bindings& params
         throw Cancelled();
     const CancelWatch watch(db_, cancelFlag());
     try {
-        refreshSchemaVersion();
+        catalog_.noteSchemaVersion(schemaVersion());
         // Copy: running the steps may translate other statements (no re-entry
         // today, but the cache entry must not move under us).
-        const dialect::Translation t = cache_.get(sql, paramInfoFor(params), *this);
+        const dialect::Translation t = cache_.get(sql, paramInfoFor(params), catalog_);
         return runTranslation(
             t, [&](const dialect::Step& step, bool wantRows) { return runStep(step, params, wantRows); },
             [this](const char* plain) {

@@ -2,17 +2,18 @@
 // The embedded backend: a SQLite database answering statements of the suite's
 // dialect through the Oracle-dialect adapter.
 
+#include "SqliteCatalog.h"
 #include "SqliteDialectSupport.h"
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/dialect/Translator.h"
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace dbaccess {
 
@@ -22,34 +23,29 @@ struct SqliteOptions {
     bool create = false;
 };
 
-class SqliteConnection final : public Connection, private dialect::Catalog, private RoutineRegistry {
+class SqliteConnection final : public Connection, public NativeAccess {
 public:
     explicit SqliteConnection(const SqliteOptions& options);
     ~SqliteConnection() override;
 
     ResultSet execute(std::string_view sql, const Bindings& params) override;
-    ResultSet executeNative(std::string_view sql, const Bindings& params) override;
     bool isOpen() const override { return db_ != nullptr; }
     void close() override;
     std::string user() const override { return session_.user; }
-    void setClockOffset(double days) override { session_.clockOffsetDays = days; }
     std::string backend() const override { return "sqlite"; }
     std::unique_ptr<Connection> openReader() const override;
 
-    sqlite3* handle() const { return db_; }
-    SessionState& session() { return session_; }
+    // NativeAccess
+    ResultSet executeNative(std::string_view sql, const Bindings& params) override;
+    void setClockOffset(double days) override { session_.clockOffsetDays = days; }
 
 private:
     long long tempSchemaVersion() const;
-    // dialect::Catalog
-    std::optional<dialect::TableInfo> table(std::string_view name) const override;
-    std::optional<RoutineInfo> routine(std::string_view name) const override;
-    // RoutineRegistry
-    void addRoutine(const std::string& qualifiedName, RoutineInfo info) override;
-
     void interrupt() noexcept override;
     void checkOpen() const;
-    void refreshSchemaVersion() const;
+    long long schemaVersion() const;
+    // The rows of one SQLite statement as text, ?1 bound to `text`.
+    std::vector<std::vector<std::string>> textRows(const std::string& sql, const std::string& text) const;
     ResultSet runStep(const dialect::Step& step, const Bindings& params, bool wantRows);
     void runNative(const std::string& sql);
 
@@ -58,13 +54,10 @@ private:
     mutable std::mutex busy_;
     sqlite3* db_ = nullptr;
     SessionState session_;
-    std::map<std::string, RoutineInfo, CaseInsensitiveLess> routines_;
-    mutable std::map<std::string, std::optional<dialect::TableInfo>, CaseInsensitiveLess> tables_;
-    mutable long long schemaVersion_ = -1;
+    SqliteCatalog catalog_;
     // The version of the temporary schema once the session was set up: the
     // temporary objects every session gets (DUAL, the installers' own).
     long long tempSchemaAtOpen_ = -1;
-
     TranslationCache cache_;
 };
 

@@ -1,8 +1,9 @@
 #include "SqliteDialectSupport.h"
 
+#include "dbaccess/AsciiText.h"
+
 #include <sqlite3.h>
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -147,10 +148,9 @@ FieldType fieldTypeOf(SqlType t)
     }
 }
 
-SqlType sqlTypeOfDeclared(std::string decl)
+SqlType sqlTypeOfDeclared(std::string declared)
 {
-    for (char& c : decl)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string decl = asciiUpper(std::move(declared));
     if (decl.find("DATE") != std::string::npos || decl.find("TIMESTAMP") != std::string::npos)
         return SqlType::Date;
     if (decl.find("BLOB") != std::string::npos || decl.find("RAW") != std::string::npos)
@@ -215,6 +215,17 @@ SqliteFailure oracleStyleFailure(const std::string& msg, int rc)
         return {"ORA-02291: integrity constraint violated - parent key not found"};
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return {"ORA-00054: resource busy (" + msg + ")"};
+    // A database file opened read-only (a read-only file, folder or file
+    // system) refuses every change, as a database open for read-only access
+    // does; the session stays usable for reading.
+    if (primary == SQLITE_READONLY)
+        return {"ORA-16000: database open for read-only access (" + msg + ")"};
+    // The file cannot grow (a full disk, or the database's page limit). SQLite
+    // does not say which object needed the room; a table that cannot grow is
+    // what the suite's writes meet (an index or a partition has codes of its
+    // own, ORA-01654 and ORA-01688, of which nothing here tells).
+    if (primary == SQLITE_FULL)
+        return {"ORA-01653: unable to extend table (" + msg + ")"};
     return {"ORA-00900: invalid SQL statement (" + msg + ")"};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "dbaccess/Session.h"
+#include "dbaccess/SqliteBackend.h"
 
 #include <vector>
 

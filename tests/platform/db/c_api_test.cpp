@@ -1,4 +1,5 @@
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/dbaccess.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ TEST(CApi, OpenExecuteAndReadTheLastError)
     dbaccess_connection* c = dbaccess_open("sqlite::memory:;user=host");
     ASSERT_NE(c, nullptr);
     auto* conn = reinterpret_cast<dbaccess::Connection*>(c);
-    conn->executeNative("CREATE TABLE \"ORVEX.ORVEX_SESSION\" (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)");
+    dbaccess::executeNative(*conn, "CREATE TABLE \"ORVEX.ORVEX_SESSION\" (NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)");
 
     const char* names[] = {"n", "c", "v"};
     const char* values[] = {"*BDE*LANGUAGE", "2", "1"};

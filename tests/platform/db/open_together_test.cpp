@@ -4,6 +4,7 @@
 #include "dbaccess/Cancel.h"
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/OpenTogether.h"
 #include "dbaccess/Query.h"
 
@@ -29,7 +30,7 @@ protected:
     {
         std::remove(path.c_str());
         auto creator = Connection::open("sqlite:" + path + ";create=1");
-        creator->executeNative(R"(CREATE TABLE "ORVEX.NUMERO" (N NUMBER);
+        dbaccess::executeNative(*creator, R"(CREATE TABLE "ORVEX.NUMERO" (N NUMBER);
             WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000)
             INSERT INTO "ORVEX.NUMERO" SELECT n FROM s;)");
         creator.reset();
@@ -93,9 +94,9 @@ TEST_F(OpenTogetherTest, FurtherSessionsOnlyWhereTheyWouldSeeWhatThisOneSees)
     };
     const Case cases[] = {
         {"a database file", [](Connection&) {}, 2},
-        {"changes not yet committed", [](Connection& c) { c.executeNative("BEGIN; DELETE FROM \"ORVEX.NUMERO\" WHERE N > 500"); }, 1},
-        {"a temporary table", [](Connection& c) { c.executeNative("CREATE TEMP TABLE \"ORVEX.PROPRIA\" (ID NUMBER)"); }, 1},
-        {"an attached database", [](Connection& c) { c.executeNative("ATTACH ':memory:' AS outra"); }, 1},
+        {"changes not yet committed", [](Connection& c) { dbaccess::executeNative(c, "BEGIN; DELETE FROM \"ORVEX.NUMERO\" WHERE N > 500"); }, 1},
+        {"a temporary table", [](Connection& c) { dbaccess::executeNative(c, "CREATE TEMP TABLE \"ORVEX.PROPRIA\" (ID NUMBER)"); }, 1},
+        {"an attached database", [](Connection& c) { dbaccess::executeNative(c, "ATTACH ':memory:' AS outra"); }, 1},
     };
     for (const Case& c : cases) {
         auto session = Connection::open("sqlite:" + path + ";user=tester");

@@ -1,5 +1,6 @@
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         conn = Connection::open("sqlite::memory:;user=tester");
-        conn->executeNative(R"(CREATE TABLE "ORVEX.ITEM" (ID NUMBER, NOME VARCHAR2(40), DATA DATE, FOTO BLOB);
+        dbaccess::executeNative(*conn, R"(CREATE TABLE "ORVEX.ITEM" (ID NUMBER, NOME VARCHAR2(40), DATA DATE, FOTO BLOB);
             INSERT INTO "ORVEX.ITEM" VALUES (1, 'um', julianday('2026-11-02'), NULL);
             INSERT INTO "ORVEX.ITEM" VALUES (2, 'dois', julianday('2026-11-03 06:00:00'), x'424d');
             INSERT INTO "ORVEX.ITEM" VALUES (3, NULL, NULL, NULL);)");
@@ -216,9 +217,9 @@ TEST_F(QueryFixture, AReaderIsAnotherSessionOfTheSameFileOnly)
     EXPECT_EQ(conn->openReader(), nullptr) << "in memory: no other session sees it";
 
     FileDatabase file;
-    conn->executeNative("VACUUM INTO '" + file.path + "'");
+    dbaccess::executeNative(*conn, "VACUUM INTO '" + file.path + "'");
     auto onFile = Connection::open("sqlite:" + file.path + ";user=tester");
-    onFile->setClockOffset(-400);
+    dbaccess::setClockOffset(*onFile, -400);
     const std::unique_ptr<Connection> reader = onFile->openReader();
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->user(), "TESTER");
@@ -227,14 +228,14 @@ TEST_F(QueryFixture, AReaderIsAnotherSessionOfTheSameFileOnly)
     EXPECT_EQ(reader->execute("SELECT COUNT(*) N FROM ORVEX.ITEM").rows[0][0].asFloat(), 3);
 
     // Changes not yet committed are this session's own: no reader then.
-    onFile->executeNative("BEGIN");
-    onFile->executeNative(R"(DELETE FROM "ORVEX.ITEM")");
+    dbaccess::executeNative(*onFile, "BEGIN");
+    dbaccess::executeNative(*onFile, R"(DELETE FROM "ORVEX.ITEM")");
     EXPECT_EQ(onFile->openReader(), nullptr);
-    onFile->executeNative("ROLLBACK");
+    dbaccess::executeNative(*onFile, "ROLLBACK");
     EXPECT_NE(onFile->openReader(), nullptr);
 
     // Nor with a table of this session's own that a statement could read.
-    onFile->executeNative(R"(CREATE TEMP TABLE "ORVEX.PROPRIA" (ID NUMBER))");
+    dbaccess::executeNative(*onFile, R"(CREATE TEMP TABLE "ORVEX.PROPRIA" (ID NUMBER))");
     EXPECT_EQ(onFile->openReader(), nullptr);
 }
 

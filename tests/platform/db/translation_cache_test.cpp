@@ -6,6 +6,7 @@
 #include "SqliteDialectSupport.h"
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ protected:
     void SetUp() override
     {
         conn = Connection::open("sqlite::memory:");
-        conn->executeNative(kRecords);
+        dbaccess::executeNative(*conn, kRecords);
     }
 
     std::vector<int> ids(const Bindings& params)

@@ -33,11 +33,9 @@ public:
         sent.emplace_back(sql);
         return rows;
     }
-    dbaccess::ResultSet executeNative(std::string_view, const dbaccess::Bindings&) override { return {}; }
     bool isOpen() const override { return true; }
     void close() override {}
     std::string user() const override { return "TESTE"; }
-    void setClockOffset(double) override {}
     std::string backend() const override { return "canned"; }
 };
 

@@ -5,6 +5,7 @@
 #include "report/Produce.h"
 #include "report/Error.h"
 #include "report/QueryCursor.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <dbaccess/Connection.h>
 #include <dbaccess/Database.h>
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         conn = dbaccess::Connection::open("sqlite::memory:;user=tester");
-        conn->executeNative(R"(CREATE TABLE COMPRA (DIA DATE, PRODUTO NUMBER, DESCRICAO VARCHAR2(40), PESO NUMBER);
+        dbaccess::executeNative(*conn, R"(CREATE TABLE COMPRA (DIA DATE, PRODUTO NUMBER, DESCRICAO VARCHAR2(40), PESO NUMBER);
             INSERT INTO COMPRA VALUES (julianday('2024-03-05'), 10, 'Dianteiro', 1234.5);
             INSERT INTO COMPRA VALUES (julianday('2024-03-05'), 11, NULL, 10);
             INSERT INTO COMPRA VALUES (julianday('2024-03-06 06:30:00'), 10, 'Dianteiro', 99);)");

@@ -6,6 +6,7 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/Value.h"
 #include "suitedb/Packages.h"
@@ -40,7 +41,7 @@ public:
     {
         suitedb::registerPackages();
         connection = dbaccess::Connection::open("sqlite::memory:;user=orvex");
-        connection->executeNative(std::string(suitedb::schemaSql()));
+        dbaccess::executeNative(*connection, std::string(suitedb::schemaSql()));
         database.attach(connection.get());
     }
 
@@ -52,7 +53,7 @@ public:
 
     long long rows(const std::string& table)
     {
-        const auto result = connection->executeNative("SELECT count(*) FROM \"" + table + "\"");
+        const auto result = dbaccess::executeNative(*connection, "SELECT count(*) FROM \"" + table + "\"");
         return result.rows.at(0).at(0).asInteger();
     }
     long long recordedRows() { return rows(kRecordedTable); }
@@ -62,7 +63,7 @@ public:
     void setCompany(double code, const std::optional<std::string>& name = std::nullopt)
     {
         if (name) {
-            connection->executeNative(
+            dbaccess::executeNative(*connection,
                 "INSERT INTO \"ORVEX_FIS.EMPRESA\" (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (:code, :name)",
                 {{"code", dbaccess::Value::fromFloat(code)}, {"name", dbaccess::Value::fromText(*name)}});
         }
@@ -93,7 +94,7 @@ public:
     // while the package holds rows.
     void makeListingUnreadable()
     {
-        connection->executeNative(R"sql(
+        dbaccess::executeNative(*connection, R"sql(
 ALTER TABLE "ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO" RENAME TO INCONSISTENCIA_GRAVADA;
 CREATE VIEW "ORVEX_FIS.INCONSISTENCIA_CONTABILIZACAO" AS
   SELECT T.CODIGO_EMPRESA, T.DATA, T.CHAVE,
@@ -117,7 +118,7 @@ END;
 private:
     void insert(const std::string& table, const Rejection& r)
     {
-        connection->executeNative(
+        dbaccess::executeNative(*connection,
             "INSERT INTO \"" + table +
                 "\" (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)"
                 " VALUES (:company, :date, :key, :kind, :document, :description)",

@@ -10,6 +10,7 @@
 #include "session/CommonRoutines.h"
 #include "ui/Dialogs.h"
 #include "ui/Guard.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InconsistencyWindowTest, FailedCompanyLookupIsReportedAndTheWindowGoesOn)
 {
     db.setCompany(5);
-    db.connection->executeNative("DROP TABLE \"ORVEX_FIS.EMPRESA\"");
+    dbaccess::executeNative(*db.connection, "DROP TABLE \"ORVEX_FIS.EMPRESA\"");
     db.record({});
 
     TF_ProcessarContabilizacaoInconsistencia w;

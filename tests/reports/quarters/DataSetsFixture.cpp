@@ -1,6 +1,7 @@
 #include "DataSetsFixture.h"
 
 #include "suitedb/Schema.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <algorithm>
 
@@ -116,13 +117,13 @@ double Rows::sum(std::string_view column, const std::vector<std::pair<std::strin
 DataSetsTest::DataSetsTest()
 {
     connection = dbaccess::Connection::open("sqlite::memory:;user=teste");
-    connection->executeNative(std::string(suitedb::schemaSql()));
+    dbaccess::executeNative(*connection, std::string(suitedb::schemaSql()));
     database.attach(connection.get());
 }
 
 void DataSetsTest::native(std::string_view sql, const dbaccess::Bindings& params)
 {
-    connection->executeNative(sql, params);
+    dbaccess::executeNative(*connection, sql, params);
 }
 
 void DataSetsTest::company(int codigo, std::optional<std::string> sif)

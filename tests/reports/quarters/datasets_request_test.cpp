@@ -5,6 +5,7 @@
 #include "DataSetsFixture.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <QTemporaryDir>
 
@@ -61,7 +62,7 @@ TEST_F(RequestOnTwoSessions, GivesTheRowsOfOneSession)
 TEST_F(RequestOnTwoSessions, AFailureOfEitherReachesTheCallerNamingItsDataSet)
 {
     // Both statements read the carcass weighings.
-    file->executeNative("ALTER TABLE \"ORVEX_PEC.CARCACA_PESAGEM\" RENAME TO gone");
+    dbaccess::executeNative(*file, "ALTER TABLE \"ORVEX_PEC.CARCACA_PESAGEM\" RENAME TO gone");
     DataSets sets("Arquivo");
     try {
         sets.openRequest(request(2, 3, 5));

@@ -12,6 +12,7 @@
 #include "module/ModuleApplication.h"
 
 #include "dbaccess/Connection.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "forms/TF_Preview.h"
 #include "grid/QueryModel.h"
@@ -106,7 +107,7 @@ protected:
         conn = dbaccess::Connection::open("sqlite:" + plant().path + ";user=" + host.user);
         conn->execute("BEGIN ORVEX.PKG_ORVEX.SET_EMPRESA(1); END;", {});
         if (host.clockOffsetDays != 0)
-            conn->setClockOffset(host.clockOffsetDays);
+            dbaccess::setClockOffset(*conn, host.clockOffsetDays);
         sync(host.language);
         module::openReportWindow(false);
         w = qobject_cast<TF_RMovimentacaoPecasQuarteadas*>(module::latestReportWindow());
@@ -559,11 +560,11 @@ class PurchaseTableMissing {
 public:
     explicit PurchaseTableMissing(dbaccess::Connection& c) : c_(c)
     {
-        c_.executeNative(R"(ALTER TABLE "ORVEX_VEN.RECEPCAO_PRODUTO" RENAME TO "ORVEX_VEN.RECEPCAO_PRODUTO_FORA")");
+        dbaccess::executeNative(c_, R"(ALTER TABLE "ORVEX_VEN.RECEPCAO_PRODUTO" RENAME TO "ORVEX_VEN.RECEPCAO_PRODUTO_FORA")");
     }
     ~PurchaseTableMissing()
     {
-        c_.executeNative(R"(ALTER TABLE "ORVEX_VEN.RECEPCAO_PRODUTO_FORA" RENAME TO "ORVEX_VEN.RECEPCAO_PRODUTO")");
+        dbaccess::executeNative(c_, R"(ALTER TABLE "ORVEX_VEN.RECEPCAO_PRODUTO_FORA" RENAME TO "ORVEX_VEN.RECEPCAO_PRODUTO")");
     }
 
 private:

@@ -68,21 +68,21 @@ struct CaseInsensitiveLess {
     }
 };
 
-// The lines of a text, split at "\n" with a "\r" before it dropped; a text
-// that ends with a line break has no empty last line, an empty text no line.
+// The lines of a text as the suite's text lists read it: split at CR LF, LF
+// or a lone CR; a text that ends with a line break has no empty last line, an
+// empty text no line.
 inline std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        start = end + 1;
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
     }
     return lines;
 }

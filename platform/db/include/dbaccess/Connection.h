@@ -3,8 +3,8 @@
 // it and keeps owning it; the module attaches its Database object to it (the
 // handle that DBSync receives is a pointer to this object).
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Cancel.h"
-#include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
 
 #include <atomic>
@@ -51,18 +51,11 @@ public:
     // BEGIN ... END; runs as one unit: all or nothing.
     virtual ResultSet execute(std::string_view sql, const Bindings& params = {}) = 0;
 
-    // Runs a statement of the backend's own language, unchanged (for tools
-    // that build the stand-in database).
-    virtual ResultSet executeNative(std::string_view sql, const Bindings& params = {}) = 0;
-
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
 
     // The database user of the session (USER), upper case.
     virtual std::string user() const = 0;
-
-    // Moves the server clock (SYSDATE) of this session by the given days.
-    virtual void setClockOffset(double days) = 0;
 
     // Backend name: "sqlite" or "odbc".
     virtual std::string backend() const = 0;

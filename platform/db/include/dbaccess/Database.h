@@ -16,6 +16,12 @@ namespace dbaccess {
 
 class Query;
 
+// The connection string of a login: the server's connection string with the
+// user and password added so that neither can add an option of its own. An
+// ODBC server gets them as braced UID and PWD values; the embedded database
+// has no passwords and refuses a user name that holds ';' (ORA-01017).
+std::string loginConnectionString(const std::string& server, const std::string& user, const std::string& password);
+
 class Database {
 public:
     explicit Database(std::string databaseName = "Data_Base");
@@ -57,7 +63,8 @@ public:
     std::function<void(Database&)> afterConnect;
 
     // Maps the parameter list to a connection string for a login of its own.
-    // The default treats SERVER NAME as a connection string and adds user=.
+    // The default is loginConnectionString of SERVER NAME (a connection
+    // string), USER NAME and PASSWORD.
     using LoginResolver = std::function<std::string(const Database&)>;
     void setLoginResolver(LoginResolver resolver) { resolver_ = std::move(resolver); }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Per-connection session state of the embedded backend: what Oracle keeps per
-// database session and the stand-in's package objects read and change.
+// database session and the stand-in's package objects read and change; the
+// types the adapter and the backend share for a database's columns and
+// package routines. For the engine's backends, its adapter and the stand-in:
+// the module never includes this header.
 
 #include "dbaccess/AsciiText.h"
 #include "dbaccess/Value.h"
@@ -8,8 +11,6 @@
 #include <map>
 #include <set>
 #include <string>
-
-struct sqlite3;
 
 namespace dbaccess {
 
@@ -34,20 +35,14 @@ struct RoutineInfo {
     int maxArgs = 0;
 };
 
-// Installs objects into a freshly opened SQLite connection of the embedded
-// backend: SQL functions, and routines through RoutineRegistry. The stand-in
-// suite database registers one so that every connection gets its packages.
+// Where the routines of a database's packages are made known: the stand-in's
+// installer (SqliteBackend.h) adds them to every connection of the embedded
+// backend.
 class RoutineRegistry {
 public:
     virtual ~RoutineRegistry() = default;
     // qualifiedName as the dialect writes it ("ORVEX.PKG_ORVEX.GET_EMPRESA"); case-insensitive.
     virtual void addRoutine(const std::string& qualifiedName, RoutineInfo info) = 0;
 };
-
-using SqliteInstaller = void (*)(sqlite3* db, SessionState& session, RoutineRegistry& routines);
-
-// Every SQLite connection opened afterwards runs the installer. Registering the
-// same installer twice has no effect.
-void registerSqliteInstaller(SqliteInstaller installer);
 
 } // namespace dbaccess

@@ -1,6 +1,9 @@
 #include "Cells.h"
 
+#include "../SqliteDialectSupport.h"
+
 #include <algorithm>
+#include <charconv>
 
 namespace dbaccess::odbc {
 
@@ -55,7 +58,44 @@ void appendUtf8(std::string& out, char32_t c)
     }
 }
 
+// SQLite's text of a number as the number SQLite holds; nullopt for other text.
+std::optional<SqliteCell> numberOf(const std::string& text)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    std::int64_t integer = 0;
+    if (auto [p, ec] = std::from_chars(begin, end, integer); ec == std::errc() && p == end)
+        return SqliteCell(integer);
+    double real = 0;
+    if (auto [p, ec] = std::from_chars(begin, end, real); ec == std::errc() && p == end)
+        return SqliteCell(real);
+    return std::nullopt;
+}
+
 } // namespace
+
+Value readSqliteField(SQLHSTMT statement, SQLUSMALLINT column, const ColumnDescription& description, SqlType adapterType,
+                      const Failures& failures)
+{
+    if (adapterType == SqlType::Blob || readAsFor(description.sqlType) == ReadAs::Binary) {
+        auto blob = readBinary(statement, column, failures);
+        return blob ? valueOfCell(std::move(*blob), adapterType) : Value();
+    }
+    auto text = readText(statement, column, failures);
+    if (!text)
+        return Value();
+    const bool numeric = isIntegerType(description.sqlType) || isApproximateOrDecimalType(description.sqlType)
+                         || adapterType == SqlType::Number || adapterType == SqlType::Date;
+    std::optional<SqliteCell> number = numeric ? numberOf(*text) : std::nullopt;
+    SqliteCell cell = number ? std::move(*number) : SqliteCell(std::move(*text));
+    Value v = valueOfCell(std::move(cell), adapterType);
+    if (v.type() == FieldType::DateTime) {
+        // The driver's text of a Julian day keeps 15 significant digits (about
+        // a millisecond); the suite's dates hold whole milliseconds at most.
+        v = Value::fromDateTime(toDateTime(toCivil(v.asDateTime())));
+    }
+    return v;
+}
 
 std::string utf8FromUtf16(const std::u16string& text)
 {

@@ -4,6 +4,7 @@
 
 #include "Handles.h"
 
+#include "dbaccess/Session.h"
 #include "dbaccess/Value.h"
 
 #include <cstdint>
@@ -76,6 +77,14 @@ Value readField(SQLHSTMT statement, SQLUSMALLINT column, ReadAs as, const Failur
 // values the driver hands over as text).
 std::optional<std::string> readText(SQLHSTMT statement, SQLUSMALLINT column, const Failures& failures);
 std::optional<Blob> readBinary(SQLHSTMT statement, SQLUSMALLINT column, const Failures& failures);
+
+// A field of a SQLite database reached through its ODBC driver, as the
+// embedded backend would read it: the driver hands every value but a blob over
+// as SQLite's own text of it, which goes back to the number SQLite holds where
+// the driver describes a number or the adapter types a number or a date
+// (adapterType: the adapter's type of the column, Unknown when it gave none).
+Value readSqliteField(SQLHSTMT statement, SQLUSMALLINT column, const ColumnDescription& description, SqlType adapterType,
+                      const Failures& failures);
 
 // UTF-16 code units as UTF-8 (a lone surrogate becomes U+FFFD).
 std::string utf8FromUtf16(const std::u16string& text);

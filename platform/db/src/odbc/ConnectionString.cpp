@@ -1,41 +1,27 @@
 #include "ConnectionString.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace dbaccess::odbc {
 
 namespace {
 
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string_view trim(std::string_view s)
-{
-    const auto b = s.find_first_not_of(" \t");
-    const auto e = s.find_last_not_of(" \t");
-    return b == std::string_view::npos ? std::string_view() : s.substr(b, e - b + 1);
-}
-
 // ODBC's own names for the credentials.
 std::string canonicalKey(std::string_view key)
 {
-    if (equalsNoCase(key, "user") || equalsNoCase(key, "uid"))
+    if (equalsIgnoringCase(key, "user") || equalsIgnoringCase(key, "uid"))
         return "UID";
-    if (equalsNoCase(key, "password") || equalsNoCase(key, "pwd"))
+    if (equalsIgnoringCase(key, "password") || equalsIgnoringCase(key, "pwd"))
         return "PWD";
     return std::string(key);
 }
 
 std::string braced(const std::string& value)
 {
-    const bool plain = value.find_first_of(";{}=") == std::string::npos && trim(value).size() == value.size();
+    const bool plain = value.find_first_of(";{}=") == std::string::npos && trimBlanks(value).size() == value.size();
     if (plain)
         return value;
     std::string out = "{";
@@ -57,13 +43,13 @@ ConnectionString ConnectionString::parse(std::string_view text)
         const auto end = text.find_first_of(";=", i);
         if (end == std::string_view::npos || text[end] == ';') {
             // An empty item between two semicolons, or trailing spaces.
-            const std::string_view item = trim(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
+            const std::string_view item = trimBlanks(text.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i));
             if (!item.empty())
                 throw Error("ORA-12154: the ODBC connection string has an attribute without a value", "HY000");
             i = end == std::string_view::npos ? text.size() : end + 1;
             continue;
         }
-        const std::string_view key = trim(text.substr(i, end - i));
+        const std::string_view key = trimBlanks(text.substr(i, end - i));
         if (key.empty())
             throw Error("ORA-12154: the ODBC connection string has a value without an attribute name", "HY000");
         i = end + 1;
@@ -90,14 +76,14 @@ ConnectionString ConnectionString::parse(std::string_view text)
                 value += text[i++];
             }
             const auto semi = text.find(';', i);
-            if (!trim(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)).empty())
+            if (!trimBlanks(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)).empty())
                 throw Error("ORA-12154: the ODBC connection string has text after the braced value of attribute "
                                 + canonicalKey(key),
                             "HY000");
             i = semi == std::string_view::npos ? text.size() : semi + 1;
         } else {
             const auto semi = text.find(';', i);
-            value = std::string(trim(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)));
+            value = std::string(trimBlanks(text.substr(i, semi == std::string_view::npos ? std::string_view::npos : semi - i)));
             i = semi == std::string_view::npos ? text.size() : semi + 1;
         }
         cs.set(canonicalKey(key), std::move(value));
@@ -108,14 +94,14 @@ ConnectionString ConnectionString::parse(std::string_view text)
 void ConnectionString::set(std::string key, std::string value)
 {
     // The later of two wins: the module's login appends the settings' user.
-    std::erase_if(attributes_, [&](const auto& a) { return equalsNoCase(a.first, key); });
+    std::erase_if(attributes_, [&](const auto& a) { return equalsIgnoringCase(a.first, key); });
     attributes_.emplace_back(std::move(key), std::move(value));
 }
 
 std::optional<std::string> ConnectionString::value(std::string_view key) const
 {
     for (const auto& [k, v] : attributes_)
-        if (equalsNoCase(k, key))
+        if (equalsIgnoringCase(k, key))
             return v;
     return std::nullopt;
 }
@@ -123,7 +109,7 @@ std::optional<std::string> ConnectionString::value(std::string_view key) const
 std::optional<std::string> ConnectionString::take(std::string_view key)
 {
     std::optional<std::string> v = value(key);
-    std::erase_if(attributes_, [&](const auto& a) { return equalsNoCase(a.first, key); });
+    std::erase_if(attributes_, [&](const auto& a) { return equalsIgnoringCase(a.first, key); });
     return v;
 }
 
@@ -144,6 +130,8 @@ std::string ConnectionString::describe() const
         return "DSN=" + *dsn;
     if (auto driver = value("DRIVER"))
         return "DRIVER=" + *driver;
+    if (auto file = value("FILEDSN"))
+        return "FILEDSN=" + *file;
     return "the default data source";
 }
 

@@ -5,6 +5,7 @@
 
 #include "dbaccess/Cancel.h"
 #include "dbaccess/Database.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/OpenTogether.h"
 #include "dbaccess/Query.h"
 
@@ -20,8 +21,8 @@ protected:
     void SetUp() override
     {
         REQUIRE_SQLITE_ODBC_DRIVER();
-        dbaccess::Connection::open(odbc_test::embeddedConnection(scratch.path))
-            ->executeNative(R"(CREATE TABLE "ORVEX.NUMERO" (N NUMBER);
+        dbaccess::executeNative(*dbaccess::Connection::open(odbc_test::embeddedConnection(scratch.path)),
+                                R"(CREATE TABLE "ORVEX.NUMERO" (N NUMBER);
                 WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000)
                 INSERT INTO "ORVEX.NUMERO" SELECT n FROM s;)");
         connection = dbaccess::Connection::open(odbc_test::odbcConnection(scratch.path));

@@ -4,9 +4,10 @@
 // answers, the dialect chosen by the engine's dialect= attribute.
 
 #include "OdbcFixture.h"
-#include "OdbcConnection.h"
+#include "OracleOdbcConnection.h"
 
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         const std::string path = dir.filePath(QStringLiteral("plain.db")).toStdString();
         conn = dbaccess::Connection::open("odbc:DRIVER=" + odbc_test::sqliteOdbcDriver() + ";Database=" + path
                                           + ";dialect=oracle;UID=scott");
-        conn->executeNative("create table t (id integer, d timestamp, n double, s varchar(20000), b blob)");
+        dbaccess::executeNative(*conn, "create table t (id integer, d timestamp, n double, s varchar(20000), b blob)");
     }
     QTemporaryDir dir;
     std::unique_ptr<dbaccess::Connection> conn;
@@ -33,8 +34,7 @@ protected:
 
 TEST_F(OdbcOraclePath, TheChosenDialectSendsStatementsUnchanged)
 {
-    const auto& odbc = dynamic_cast<dbaccess::odbc::OdbcConnection&>(*conn);
-    EXPECT_EQ(odbc.serverDialect(), dbaccess::odbc::ServerDialect::Oracle);
+    EXPECT_NE(dynamic_cast<dbaccess::odbc::OracleOdbcConnection*>(conn.get()), nullptr) << "the pass-through path";
     EXPECT_EQ(conn->user(), "SCOTT");  // the driver names no user: the connection string's
     // SQLite's own text, which the adapter would refuse: it went through as written.
     const auto r = conn->execute("select :Valor * 10 + :VALOR as x, typeof(:valor) as t", {{"VALOR", Value::fromFloat(2.5)}});
@@ -101,5 +101,5 @@ TEST_F(OdbcOraclePath, TheDriversMessageIsKeptAndAMissingBindingIsRefused)
         EXPECT_EQ(std::string(e.what()), "ORA-01008: not all variables bound (B)");
         EXPECT_EQ(e.sqlState(), "07002");
     }
-    EXPECT_THROW(conn->setClockOffset(1), dbaccess::Error);  // a real server's clock stays where it is
+    EXPECT_THROW(dbaccess::setClockOffset(*conn, 1), dbaccess::Error);  // a real server's clock stays where it is
 }

@@ -3,10 +3,12 @@
 // loaded into the driver; values, errors and a link cut underneath.
 
 #include "OdbcFixture.h"
-#include "OdbcConnection.h"
+#include "OdbcSession.h"
+#include "SqliteOdbcConnection.h"
 
 #include "dbaccess/Database.h"
 #include "dbaccess/Error.h"
+#include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
 #include "dbaccess/dbaccess.h"
 #include "quarters/DataSets.h"
@@ -40,9 +42,9 @@ protected:
     std::unique_ptr<dbaccess::Connection> conn;
 };
 
-dbaccess::odbc::OdbcConnection& odbcOf(dbaccess::Connection& c)
+dbaccess::odbc::OdbcSession& odbcOf(dbaccess::Connection& c)
 {
-    return dynamic_cast<dbaccess::odbc::OdbcConnection&>(c);
+    return dynamic_cast<dbaccess::odbc::OdbcSession&>(c);
 }
 
 } // namespace
@@ -50,7 +52,7 @@ dbaccess::odbc::OdbcConnection& odbcOf(dbaccess::Connection& c)
 TEST_F(OdbcSqlite, TheServerChoosesTheAdapterAndTheSessionUserIsTheConnectionStrings)
 {
     EXPECT_EQ(conn->backend(), "odbc");
-    EXPECT_EQ(odbcOf(*conn).serverDialect(), dbaccess::odbc::ServerDialect::Sqlite);
+    EXPECT_NE(dynamic_cast<dbaccess::odbc::SqliteOdbcConnection*>(conn.get()), nullptr) << "the adapter's path";
     EXPECT_EQ(odbcOf(*conn).dbmsName(), "SQLite");
     EXPECT_EQ(conn->user(), "ORVEX");
     const auto r = conn->execute("select user u, dummy from dual");
@@ -174,14 +176,14 @@ TEST_F(OdbcSqlite, ABlockThatFailsChangesNothing)
 
 TEST_F(OdbcSqlite, DriverErrorsReachTheCallerWithTheMessageAndSqlState)
 {
-    conn->executeNative(R"(INSERT INTO "ORVEX_FIS.INCONSISTENCIA_CONTABIL_PENDENTE" (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)
+    dbaccess::executeNative(*conn, R"(INSERT INTO "ORVEX_FIS.INCONSISTENCIA_CONTABIL_PENDENTE" (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO)
                            VALUES (1, 2461347.5, 88121, 'NF-E', '000123456', 'Conta não cadastrada'))");
     struct Case {
         const char* name;
         std::function<void()> run;
         const char* message;  // the start of the message
     } cases[] = {
-        {"a missing table, in the backend's own language", [&] { conn->executeNative("select * from nao_existe"); },
+        {"a missing table, in the backend's own language", [&] { dbaccess::executeNative(*conn, "select * from nao_existe"); },
          "ORA-00942: table or view does not exist (nao_existe)"},
         {"a package's own error", [&] { conn->execute("BEGIN ORVEX_FIS.PKG_INCONSISTENCIA_CONTABIL.CONTABILIZA_ONLINE; END;"); },
          "ORA-20100: CTB_ONLINE - lançamento contábil rejeitado"},
@@ -201,6 +203,9 @@ TEST_F(OdbcSqlite, DriverErrorsReachTheCallerWithTheMessageAndSqlState)
         } catch (const dbaccess::Error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.name << ": " << e.what();
             EXPECT_EQ(e.sqlState(), "HY000") << c.name;  // what the SQLite driver reports for SQLite's failures
+            ASSERT_FALSE(e.contexts().empty()) << c.name;
+            EXPECT_EQ(e.contexts().front(), "SQLSTATE HY000 from the ODBC data source DRIVER=" + odbc_test::sqliteOdbcDriver())
+                << c.name;
         }
     }
     EXPECT_TRUE(conn->isOpen());
@@ -209,7 +214,7 @@ TEST_F(OdbcSqlite, DriverErrorsReachTheCallerWithTheMessageAndSqlState)
 TEST_F(OdbcSqlite, NativeTextRunsStatementByStatement)
 {
     // The driver takes one statement at a time; a trigger's body stays whole.
-    const auto r = conn->executeNative("create temp table t (a); "
+    const auto r = dbaccess::executeNative(*conn, "create temp table t (a); "
                                        "create temp trigger t_twice after insert on t when new.a < 2 begin insert into t values (new.a + 1); end; "
                                        "insert into t values (1); select count(*) from t");
     EXPECT_EQ(r.rows.at(0).at(0).asInteger(), 2);
@@ -217,7 +222,7 @@ TEST_F(OdbcSqlite, NativeTextRunsStatementByStatement)
 
 TEST_F(OdbcSqlite, TheClockOfTheSessionMoves)
 {
-    conn->setClockOffset(2.0);
+    dbaccess::setClockOffset(*conn, 2.0);
     const double sysdate = conn->execute("select sysdate d from dual").rows.at(0).at(0).asDateTime().days;
     const auto now = std::time(nullptr);
     std::tm local{};
@@ -249,6 +254,15 @@ TEST(OdbcSqliteConnecting, FailuresNameTheDataSourceNeverThePassword)
             EXPECT_EQ(e.describe().find("Sup3rSecret"), std::string::npos) << e.describe();
             EXPECT_FALSE(e.sqlState().empty()) << e.describe();
         }
+    }
+    // Whoever shows the message alone still tells the SQLSTATE and the source.
+    try {
+        dbaccess::Connection::open("odbc:DRIVER=/nonexistent/libnothing.so;Database=x.db;PWD=Sup3rSecret-42");
+        ADD_FAILURE() << "connected";
+    } catch (const dbaccess::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("(SQLSTATE " + e.sqlState() + ", DRIVER=/nonexistent/libnothing.so)"),
+                  std::string::npos)
+            << e.what();
     }
     // The driver manager's message repeats the driver's path: a password that
     // happens to be part of it is masked (also one the mask itself contains).
@@ -284,7 +298,7 @@ TEST(OdbcSqliteLostConnection, ALinkCutInTheMiddleOfARequestGivesAnErrorNotACras
 
     // The driver manager's link goes away under the engine, between two
     // statements of the request.
-    SQLDisconnect(dynamic_cast<dbaccess::odbc::OdbcConnection&>(*conn).nativeHandle());
+    SQLDisconnect(odbcOf(*conn).nativeHandle());
     try {
         sets.openResumo(filters);
         FAIL() << "the summary opened on a cut link";

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3;
+
 namespace dbaccess::dialect {
 
 struct ColumnInfo {

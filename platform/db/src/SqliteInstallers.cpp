@@ -1,9 +1,6 @@
-#include "dbaccess/Session.h"
-
 #include "SqliteInstallers.h"
 
 #include <algorithm>
-#include <cctype>
 #include <mutex>
 
 namespace dbaccess {
