@@ -10,7 +10,8 @@ namespace {
 
 constexpr std::array kCommands{
     Command{"init-db", "FILE [--force]", "create an empty stand-in suite database", initDb},
-    Command{"sql", "--db FILE [--user NAME] [--] STATEMENT", "run one statement in the suite's dialect, rows as CSV", sql},
+    Command{"sql", "--db FILE [--user NAME] [--] STATEMENT | - | --file FILE",
+            "run one statement in the suite's dialect, rows as CSV", sql},
     Command{"demo-db",
             "FILE [--seed N] [--days N] [--heads-per-day N] [--start YYYY-MM-DD] [--force]",
             "create a stand-in database holding the demo plant", demoDb},

@@ -149,11 +149,15 @@ OutputFile::OutputFile(const std::string& path, Options options) : state_(std::m
         }
         break;
     }
-    case Target::Kind::Special:
-        s.fd = ::open(s.target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    case Target::Kind::Special: {
+        // A regular file written in place (one only /proc still names) must
+        // not keep the tail of its old, longer content.
+        const int truncate = S_ISREG(s.target.status.st_mode) ? O_TRUNC : 0;
+        s.fd = ::open(s.target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | truncate);
         if (s.fd < 0)
             throw FileError(s.target.path, "cannot write", errno);
         break;
+    }
     case Target::Kind::StandardOutput:
         s.fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (s.fd < 0)

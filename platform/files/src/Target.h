@@ -15,13 +15,14 @@ struct Target {
         StandardOutput,  // "-" where the writer allows it
     };
     Kind kind = Kind::Missing;
-    std::string path;        // the file written or replaced, links followed
+    std::string path;        // a regular file: its name with the links followed;
+                             // a new one: where the links end; else as given
     struct stat status {};   // of that file (Regular, Special)
 };
 
-// Follows symbolic links (at most 40, as the kernel does) to the file they
-// end at, existing or not. Throws FileError for a folder, a loop, or a path
-// that cannot be looked at.
+// What stands at the path once its symbolic links are followed, existing or
+// not. Throws FileError for a folder, a loop of links, or a path that cannot
+// be looked at.
 Target resolveTarget(const std::string& path, bool dashIsStandardOutput);
 
 } // namespace files

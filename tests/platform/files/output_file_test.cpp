@@ -265,6 +265,39 @@ TEST_F(OutputFileTest, DashIsStandardOutputOnlyWhereTheWriterSaysSo)
     EXPECT_EQ(readFile(dir / "-"), "a file called dash");
 }
 
+// Names under /proc lead to open files whose links name no path: a pipe
+// (/dev/stdout), a file since deleted. Each is written where it is.
+TEST_F(OutputFileTest, NamesOfOpenFilesAreWrittenInPlace)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const int piped = inChild([&] {
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+        writeAndCommit("/dev/stdout", "through /dev/stdout");
+        return 0;
+    });
+    ::close(ends[1]);
+    char buffer[64] = {};
+    const ssize_t got = ::read(ends[0], buffer, sizeof buffer - 1);
+    ::close(ends[0]);
+    EXPECT_EQ(piped, 0);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "through /dev/stdout");
+
+
+    const fs::path deleted = dir / "deleted.pdf";
+    writeFile(deleted, "an old and longer content", 0644);
+    const int kept = ::open(deleted.c_str(), O_RDONLY);
+    ASSERT_GE(kept, 0);
+    fs::remove(deleted);
+    writeAndCommit("/proc/self/fd/" + std::to_string(kept), "new");
+    char back[64] = {};
+    const ssize_t read = ::pread(kept, back, sizeof back - 1, 0);
+    ::close(kept);
+    EXPECT_EQ(std::string(back, read > 0 ? static_cast<std::size_t>(read) : 0), "new");
+    EXPECT_TRUE(folderNames().empty());
+}
+
 TEST_F(OutputFileTest, PathsThatCannotBeWrittenAreRefusedWithTheSystemsReason)
 {
     fs::create_directories(dir / "folder");

@@ -12,7 +12,8 @@
 //   and "-" for standard output where the writer allows it) is written in
 //   place and never replaced.
 // - A symbolic link is followed to the file it names, existing or not; the
-//   link itself stays.
+//   link itself stays. A name under /proc for an open file (/dev/stdout)
+//   is written in place: its link names no path a file could be renamed to.
 // - A folder, or a link that never ends, is refused.
 //
 // Without commit() (an error, an exception, an interrupted command; see

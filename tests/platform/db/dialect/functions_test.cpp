@@ -1,5 +1,7 @@
 // Oracle's conversions that the SQL functions and the constant folding share.
 
+#include "functions/OracleDates.h"
+#include "functions/OracleNumbers.h"
 #include "functions/OracleText.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,8 @@
 #include "FunctionNames.h"
 #include "GroupKey.h"
 #include "GroupSums.h"
+#include "OracleDates.h"
+#include "OracleNumbers.h"
 #include "OracleText.h"
 #include "SqliteApi.h"
 

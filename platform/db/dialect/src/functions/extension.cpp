@@ -7,10 +7,10 @@
 
 #include "SqliteApi.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Session.h"
 #include "dbaccess/dialect/Translator.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -39,8 +39,7 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sql
     if (!user || !*user)
         user = std::getenv("USER");
     if (user)
-        for (const char* c = user; *c; ++c)
-            session->user += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+        session->user = dbaccess::asciiUpper(user);
     // The session lives as long as the connection: a function of no use to
     // statements carries it and frees it when SQLite drops the functions.
     int rc = sqlite3_create_function_v2(db, "ora_session_holder", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, session, holder,

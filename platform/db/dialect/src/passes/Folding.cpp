@@ -4,6 +4,8 @@
 #include "passes/Folder.h"
 
 #include "passes/Errors.h"
+#include "functions/OracleNumbers.h"
+#include "functions/OracleDates.h"
 #include "functions/OracleText.h"
 
 #include <algorithm>

@@ -4,6 +4,8 @@
 
 #include "passes/Errors.h"
 #include "tree/Builtins.h"
+#include "functions/OracleNumbers.h"
+#include "functions/OracleDates.h"
 #include "functions/OracleText.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 
 #include "passes/Errors.h"
 #include "syntax/Parser.h"
-#include "functions/OracleText.h"
+#include "functions/OracleNumbers.h"
 
 #include "dbaccess/AsciiText.h"
 

@@ -4,7 +4,8 @@
 
 #include "passes/Errors.h"
 #include "tree/Builtins.h"
-#include "functions/OracleText.h"
+#include "functions/OracleNumbers.h"
+#include "functions/OracleDates.h"
 
 #include "dbaccess/AsciiText.h"
 

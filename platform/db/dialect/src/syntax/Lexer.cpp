@@ -1,8 +1,8 @@
 #include "dbaccess/dialect/Lexer.h"
 
+#include "dbaccess/AsciiText.h"
 #include "dbaccess/Error.h"
 
-#include <cctype>
 #include <string>
 
 namespace dbaccess::dialect {
@@ -123,50 +123,16 @@ private:
             return alternativeQuote(begin, pos_ + 1);
         if ((c == 'n' || c == 'N') && (at(pos_ + 1) == 'q' || at(pos_ + 1) == 'Q') && at(pos_ + 2) == '\'')
             return alternativeQuote(begin, pos_ + 2);
-        if (c == '"') {
-            std::string text;
-            ++pos_;
-            for (;;) {
-                if (pos_ >= s_.size())
-                    return fail("ORA-01740: missing double quote in identifier", "quoted identifier", begin);
-                if (at(pos_) == '"') {
-                    if (at(pos_ + 1) == '"') {
-                        text += '"';
-                        pos_ += 2;
-                        continue;
-                    }
-                    ++pos_;
-                    break;
-                }
-                text += static_cast<char>(at(pos_++));
-            }
-            push(TokenKind::QuotedIdentifier, std::move(text), begin);
-            return true;
-        }
+        if (c == '"')
+            return quotedIdentifier(begin);
         if (isNameStart(c)) {
             while (pos_ < s_.size() && isNameChar(at(pos_)))
                 ++pos_;
             push(TokenKind::Identifier, std::string(s_.substr(begin, pos_ - begin)), begin);
             return true;
         }
-        if (isDigit(c) || (c == '.' && isDigit(at(pos_ + 1)))) {
-            while (isDigit(at(pos_)))
-                ++pos_;
-            // In "1..2" (a PL/SQL range) the dots are no decimal point.
-            if (at(pos_) == '.' && at(pos_ + 1) != '.') {
-                ++pos_;
-                while (isDigit(at(pos_)))
-                    ++pos_;
-            }
-            if ((at(pos_) == 'e' || at(pos_) == 'E')
-                && (isDigit(at(pos_ + 1)) || ((at(pos_ + 1) == '+' || at(pos_ + 1) == '-') && isDigit(at(pos_ + 2))))) {
-                pos_ += 2;
-                while (isDigit(at(pos_)))
-                    ++pos_;
-            }
-            push(TokenKind::Number, std::string(s_.substr(begin, pos_ - begin)), begin);
-            return true;
-        }
+        if (isDigit(c) || (c == '.' && isDigit(at(pos_ + 1))))
+            return number(begin);
         if (c == ':') {
             const unsigned char prev = begin > 0 ? at(begin - 1) : 0;
             const unsigned char next = at(pos_ + 1);
@@ -190,6 +156,49 @@ private:
         }
         ++pos_;
         push(TokenKind::Operator, std::string(1, static_cast<char>(c)), begin);
+        return true;
+    }
+
+    // "name" with "" for a quote.
+    bool quotedIdentifier(std::size_t begin)
+    {
+        std::string text;
+        ++pos_;
+        for (;;) {
+            if (pos_ >= s_.size())
+                return fail("ORA-01740: missing double quote in identifier", "quoted identifier", begin);
+            if (at(pos_) == '"') {
+                if (at(pos_ + 1) == '"') {
+                    text += '"';
+                    pos_ += 2;
+                    continue;
+                }
+                ++pos_;
+                break;
+            }
+            text += static_cast<char>(at(pos_++));
+        }
+        push(TokenKind::QuotedIdentifier, std::move(text), begin);
+        return true;
+    }
+
+    bool number(std::size_t begin)
+    {
+        while (isDigit(at(pos_)))
+            ++pos_;
+        // In "1..2" (a PL/SQL range) the dots are no decimal point.
+        if (at(pos_) == '.' && at(pos_ + 1) != '.') {
+            ++pos_;
+            while (isDigit(at(pos_)))
+                ++pos_;
+        }
+        if ((at(pos_) == 'e' || at(pos_) == 'E')
+            && (isDigit(at(pos_ + 1)) || ((at(pos_ + 1) == '+' || at(pos_ + 1) == '-') && isDigit(at(pos_ + 2))))) {
+            pos_ += 2;
+            while (isDigit(at(pos_)))
+                ++pos_;
+        }
+        push(TokenKind::Number, std::string(s_.substr(begin, pos_ - begin)), begin);
         return true;
     }
 
@@ -270,9 +279,7 @@ std::vector<std::string> parameterNames(std::string_view sql)
 {
     std::vector<std::string> names;
     for (const ParameterOccurrence& p : scanParameters(sql)) {
-        std::string upper = p.name;
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        std::string upper = asciiUpper(p.name);
         bool seen = false;
         for (const std::string& n : names)
             seen = seen || n == upper;

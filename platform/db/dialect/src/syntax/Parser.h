@@ -1,6 +1,6 @@
 #pragma once
 // Recursive-descent parser of the suite's dialect into the syntax tree of
-// Ast.h. It knows Oracle's precedence (|| binds like binary + and -) and
+// SyntaxTree.h. It knows Oracle's precedence (|| binds like binary + and -) and
 // refuses what the adapter cannot translate, naming the construct.
 
 #include "SyntaxTree.h"
@@ -14,9 +14,6 @@ namespace dbaccess::dialect {
 
 // tokens: tokenize(sql) without comments and blanks. Throws dbaccess::Error.
 ast::Script parseScript(std::string_view sql, const std::vector<Token>& tokens);
-
-// Upper case of the ASCII letters only (Oracle's folding of unquoted names).
-std::string upperAscii(std::string_view s);
 
 // True when the token is the given keyword (case-insensitive, unquoted).
 bool isKeyword(const Token& t, std::string_view keyword);

@@ -1,7 +1,7 @@
 #pragma once
 // The syntax tree of a statement in the suite's dialect, as the parser builds
-// it. Names keep how they were written (quoted or not); the binder and printer
-// (Translator.cpp) resolve them and type every expression.
+// it. Names keep how they were written (quoted or not); the resolve pass
+// (passes/Resolve.h) turns it into the bound tree.
 
 #include <cstddef>
 #include <memory>
