@@ -3,6 +3,7 @@
 #include "SqliteDialectSupport.h"
 #include "SqliteInstallers.h"
 #include "dbaccess/Error.h"
+#include "decimal/Decimal.h"
 
 #include <sqlite3.h>
 
@@ -56,6 +57,11 @@ Value readColumn(sqlite3_stmt* stmt, int i, SqlType type)
     }
     case SQLITE_BLOB: {
         const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, i));
+        // A NUMBER the adapter's exact functions carry whole reaches the module
+        // as its nearest double, as the suite database's driver hands it.
+        if (type == SqlType::Number)
+            if (const auto d = decimal::Decimal::fromBytes({reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))}))
+                return valueOfCell(d->toDouble(), type);
         return valueOfCell(Blob(p, p + sqlite3_column_bytes(stmt, i)), type);
     }
     default: return Value();

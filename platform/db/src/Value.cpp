@@ -200,26 +200,19 @@ std::string formatNumber(double v)
         return v > 0 ? "~" : "-~";
     if (v == 0.0)
         return "0";
-    // Sums of binary fractions (0.1 + 0.2, or kilograms with three decimals
-    // summed over thousands of lots) print as the decimal the suite's
-    // database would hold: the noise below the ninth decimal goes, then 15
-    // significant digits, trailing zeros dropped.
-    if (std::fabs(v) < 1e9) {
-        double rounded = std::round(v * 1e9) / 1e9;
-        if (rounded == 0.0)
-            return "0";
-        v = rounded;
-    }
+    // The shortest decimal that reads back as the double: the database's
+    // NUMBERs arrive exact (585.57 - 344.13 - 233 - 8.44 is 0), so this is
+    // the figure every other output shows too; nothing is rounded away here.
     // std::to_chars, not printf: the module runs inside a Qt application that
     // sets the C locale from the environment, and pt_BR would print "0,5".
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, r.ptr);
     if (s.find('e') != std::string::npos) {
         // Ordinary magnitudes print without exponent; extreme ones keep it.
         double a = std::fabs(v);
         if (a >= 1e-6 && a < 1e21) {
-            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 15);
+            r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
             s.assign(buf, r.ptr);
             if (s.find('.') != std::string::npos) {
                 while (!s.empty() && s.back() == '0')

@@ -8,6 +8,8 @@
 #include "report/Format.h"
 #include "report/Produce.h"
 
+#include "decimal/ExactSum.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -83,11 +85,12 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return a == b;
 }
 
-// A running sum of one SumField.
+// A running sum of one SumField, exact as the database sums its numbers: a
+// subtotal of weights that cancel is 0 and prints blank, not "-0,0".
 struct Accumulator {
     int field = -1;
     int resetGroup = -1;  // -1: never restarts
-    double sum = 0.0;
+    decimal::ExactSum sum;
 };
 
 // One body (the report's or a subreport's) while it runs.
@@ -409,7 +412,7 @@ private:
             for (int g = brk; g < groups; ++g) {
                 for (Accumulator& acc : run.sums)
                     if (acc.resetGroup == g)
-                        acc.sum = 0.0;
+                        acc.sum = decimal::ExactSum();
                 Group& group = body.groups[static_cast<std::size_t>(g)];
                 if (group.keepTogether)
                     keepTogether(run, g, r);
@@ -424,7 +427,7 @@ private:
                     continue;
                 const QVariant& v = row[static_cast<std::size_t>(acc.field)];
                 if (!v.isNull())
-                    acc.sum += v.toDouble();
+                    acc.sum.add(v.toDouble());
             }
             emitBand(body.detail, BandKind::Detail, run);
         }
@@ -819,7 +822,7 @@ private:
     {
         double value = 0.0;
         if (auto it = run.sumSlot.find(c); it != run.sumSlot.end())
-            value = run.sums[static_cast<std::size_t>(*it)].sum;
+            value = run.sums[static_cast<std::size_t>(*it)].sum.value().toDouble();
         if (sum.blankWhenZero && value == 0.0)
             return {};
         return formatValue(value, sum.format, options_.locale, options_.shortDatePattern);

@@ -317,6 +317,8 @@ TEST(Csv, PrintsDatesNumbersNullsAndQuotedTextAsTheToolPromises)
                            Value::fromDateTime(dbaccess::toDateTime({2026, 11, 2, 23, 59, 59})),
                            Value::fromFloat(1234567.25), Value::fromInteger(-3), Value(),
                            Value::fromText("Traseiro, \"PA\"\nDianteiro"), Value::fromText("DI+TR+PA")});
+    // A double shows every digit it has, as the report and the workbook show
+    // it: the database's figures arrive exact, and nothing here rounds noise away.
     result.rows.push_back({Value(), Value(), Value::fromFloat(0.1 + 0.2), Value::fromFloat(2.0), Value(),
                            Value::fromText("ÇÃO"), Value()});
     std::ostringstream out;
@@ -324,7 +326,7 @@ TEST(Csv, PrintsDatesNumbersNullsAndQuotedTextAsTheToolPromises)
     EXPECT_EQ(out.str(),
               "DATA,MOMENTO,PESO,QTDE,NADA,TEXTO,SIMPLES\n"
               "2026-11-02,2026-11-02 23:59:59,1234567.25,-3,,\"Traseiro, \"\"PA\"\"\nDianteiro\",DI+TR+PA\n"
-              ",,0.3,2,,ÇÃO,\n");
+              ",,0.30000000000000004,2,,ÇÃO,\n");
 }
 
 TEST(Tool, TheBuiltProgramExitsWithTheStatusOfItsCommand)

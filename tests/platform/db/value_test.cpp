@@ -66,14 +66,19 @@ TEST(Numbers, PrintedAsTheDatabaseHoldsThem)
 {
     EXPECT_EQ(formatNumber(123), "123");
     EXPECT_EQ(formatNumber(1.5), "1.5");
-    EXPECT_EQ(formatNumber(0.1 + 0.2), "0.3");
     EXPECT_EQ(formatNumber(-0.25), "-0.25");
     EXPECT_EQ(formatNumber(-0.0), "0");
     EXPECT_EQ(formatNumber(1234567.5), "1234567.5");
     EXPECT_EQ(formatNumber(1e15), "1000000000000000");
-    EXPECT_EQ(formatNumber(-5.5700000000000074), "-5.57");
     EXPECT_EQ(formatNumber(4324.31 + 1006.68 - 1006.68), "4324.31");
     EXPECT_EQ(formatNumber(0.000001), "0.000001");
+    EXPECT_EQ(formatNumber(1e300), "1e+300");
+    // Every digit of the double: what the database computed is shown as it
+    // is, the same figure as in every other output, never rounded to look
+    // right (the database's own sums arrive exact).
+    EXPECT_EQ(formatNumber(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(formatNumber(-5.570000000000007), "-5.570000000000007");
+    EXPECT_EQ(formatNumber(1.0 / 3), "0.3333333333333333");
 }
 
 TEST(Values, ConversionsAsFieldsMakeThem)

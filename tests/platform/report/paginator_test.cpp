@@ -301,6 +301,33 @@ TEST(Paginator, EmptyValueSumsToZeroAndPrintsNothingInItsField)
     EXPECT_EQ(values, QStringList{QStringLiteral("0")});
 }
 
+// Weighings of a lot that cancel (a carcass split into its destinations, a
+// correction among deboning weighings): the subtotal is zero and prints
+// blank, as with the database's exact sums; binary doubles would leave
+// 5.5E-14 or 1.8E-15 and print "0,0".
+TEST(Paginator, SumsOfWeightsThatCancelAreZero)
+{
+    for (const QList<double>& weights : {QList<double>{585.57, -344.13, -233, -8.44}, QList<double>{5.7, 7.58, -13.28}}) {
+        std::vector<std::vector<QVariant>> data;
+        for (double w : weights)
+            data.push_back({w});
+        Report r = listReport(rows({QStringLiteral("V")}, std::move(data)));
+        r.body.detail.components.clear();
+        SumField s = sumOf(QStringLiteral("V"), {}, true);
+        s.format = QStringLiteral("#,0.0;-#,0.0");
+        r.body.summary.height = kLine;
+        r.body.summary.add(component({0, 0, 40, 5}, s));
+        ProduceOptions options;
+        options.locale = QLocale(QStringLiteral("pt_BR"));
+        const Document doc = produce(r, options);
+        QStringList values;
+        for (const TextCommand& t : textsOf(doc.pages[0]))
+            if (t.rect.left() == 10 && t.rect.top() >= 20)
+                values << t.text;
+        EXPECT_TRUE(values.isEmpty()) << values.join(u'|').toStdString();
+    }
+}
+
 TEST(Paginator, SuppressedRepeatedValuesPrintOnlyWhenTheyChange)
 {
     Report r = listReport(rows({QStringLiteral("P"), QStringLiteral("ID")},

@@ -68,9 +68,9 @@ constexpr double kJulianDayOfDayZero = 2415018.5;
 inline double toJulianDay(DateTime d) { return d.days + kJulianDayOfDayZero; }
 inline DateTime fromJulianDay(double jd) { return DateTime{jd - kJulianDayOfDayZero}; }
 
-// Numbers as text the way the suite's database writes them: shortest form that
-// reads back to the same value, at most 15 significant digits, no exponent for
-// ordinary magnitudes, "." as the decimal separator ("1.5", "123", "-0.25").
+// Numbers as text the way the suite's database writes them: the shortest
+// decimal that reads back as the same double, no exponent for ordinary
+// magnitudes, "." as the decimal separator ("1.5", "123", "-0.25").
 std::string formatNumber(double v);
 
 // "YYYY-MM-DD", or "YYYY-MM-DD HH:MM:SS" when the value has a time of day.

@@ -1,6 +1,7 @@
 #include "SqliteCatalog.h"
 
 #include "dbaccess/Error.h"
+#include "functions/ExactNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,12 @@ std::string render(sqlite3_stmt* st, int i, SqlType type)
         return sqlite3_column_type(st, i) == SQLITE_INTEGER ? std::to_string(sqlite3_column_int64(st, i)) : renderNumber(v);
     }
     case SQLITE_TEXT: return reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-    default: return "<blob " + std::to_string(sqlite3_column_bytes(st, i)) + ">";
+    default:
+        // A number only an exact BLOB carries reaches the module as its nearest double.
+        if (type == SqlType::Number)
+            if (const auto v = dbaccess::dialect::carriedDouble(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i)))
+                return renderNumber(*v);
+        return "<blob " + std::to_string(sqlite3_column_bytes(st, i)) + ">";
     }
 }
 

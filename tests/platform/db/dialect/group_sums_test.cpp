@@ -1,7 +1,7 @@
 // ora_group_sums, the table function that groups a branch of a movement view
-// by hashing: every case is compared with SQLite's own GROUP BY and SUM of the
-// same rows, types included, so that the report's figures cannot tell the two
-// apart.
+// by hashing: every case is compared with SQLite's own GROUP BY and the exact
+// SUM the printer writes (ora_sum) of the same rows, types included, so that
+// the report's figures cannot tell the two apart.
 
 #include "SqliteCatalog.h"
 
@@ -51,12 +51,13 @@ protected:
     {
         // Keys GROUP BY holds equal or apart (1 and 1.0 together, NULLs
         // together, 'a'+'bc' apart from 'ab'+'c'); measures that stay whole,
-        // turn real, are all NULL in a group, or are numbers written as text.
+        // turn real, are all NULL in a group, are numbers written as text, or
+        // pass 64 bits.
         db.exec(R"(
-            CREATE TABLE m (k1, k2, whole, mixed, empty, written);
-            INSERT INTO m VALUES (1, 'a', 1, 1, NULL, '2'), (1.0, 'a', 2, 0.5, NULL, '2.5'), (1, 'ab', 4, 2, NULL, 'x'),
-                                 (NULL, NULL, 8, NULL, NULL, NULL), (NULL, NULL, 16, 3, 1, '1'),
-                                 (2, 'bc', -32, -1.25, NULL, '7'), (2, 'b', 64, 4, NULL, '');)");
+            CREATE TABLE m (k1, k2, whole, mixed, empty, written, big);
+            INSERT INTO m VALUES (1, 'a', 1, 1, NULL, '2', 9223372036854775807), (1.0, 'a', 2, 0.5, NULL, '2.5', 9223372036854775807),
+                                 (1, 'ab', 4, 2, NULL, '3.25', 1), (NULL, NULL, 8, NULL, NULL, NULL, NULL),
+                                 (NULL, NULL, 16, 3, 1, '1', 2), (2, 'bc', -32, -1.25, NULL, '7', 3), (2, 'b', 64, 4, NULL, '', 4);)");
     }
 
     // The same rows grouped by SQLite and by the table function, ordered alike.
@@ -81,7 +82,7 @@ protected:
         std::string out, item;
         for (char c : list + ",") {
             if (c == ',') {
-                out += (out.empty() ? "" : ", ") + std::string("sum(") + item + ")";
+                out += (out.empty() ? "" : ", ") + std::string("ora_sum(") + item + ")";
                 item.clear();
             } else if (c != ' ') {
                 item += c;
@@ -98,6 +99,17 @@ TEST_F(GroupSums, GroupsAndSumsAsGroupByDoes)
     expectSameAsGroupBy("k1, k2", "whole, mixed, empty", 2);
     expectSameAsGroupBy("k1", "whole, mixed, written", 1);
     expectSameAsGroupBy("k2, k1", "mixed", 2);
+    expectSameAsGroupBy("k1", "big", 1);
+}
+
+// Weights that cancel sum to exactly zero, whatever order the rows come in.
+TEST_F(GroupSums, SumsWeightsExactly)
+{
+    db.exec(R"(
+        CREATE TABLE w (k, peso);
+        INSERT INTO w VALUES (1, 585.57), (1, -344.13), (1, -233), (1, -8.44), (2, 5.7), (2, 7.58), (2, -13.28), (3, 0.1), (3, 0.2);)");
+    EXPECT_EQ(rowsOf(db.handle(), "SELECT c0, c1 FROM ora_group_sums('SELECT k, peso FROM w', 1) ORDER BY 1"),
+              "i:1|i:0;i:2|i:0;i:3|r:0.3");
 }
 
 TEST_F(GroupSums, BindsItsParametersFromTheCall)
@@ -123,7 +135,7 @@ TEST_F(GroupSums, RefusesWhatItMustNotRunAndPassesOnFailures)
         {"SELECT c0 FROM ora_group_sums('SELECT k1 FROM m; DELETE FROM m', 1)", "only reads"},
         {"SELECT c0 FROM ora_group_sums('SELECT k1 FROM nowhere', 1)", "no such table"},
         {"SELECT c0 FROM ora_group_sums('SELECT k1, ora_div(whole, 0) FROM m', 1)", "ORA-01476"},
-        {"SELECT c0 FROM ora_group_sums('SELECT k1, 9223372036854775807 FROM m', 1)", "integer overflow"},
+        {"SELECT c0 FROM ora_group_sums('SELECT k1, ''x'' FROM m', 1)", "ORA-01722"},
         {"SELECT c0 FROM ora_group_sums('SELECT k1 FROM m', 2)", "too few keys"},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,19 @@
 
 namespace dbaccess::dialect::fn {
 
+inline constexpr const char* kAdd = "ora_add";                 // exact NUMBER arithmetic (ExactNumbers.h)
+inline constexpr const char* kSub = "ora_sub";
+inline constexpr const char* kMul = "ora_mul";
 inline constexpr const char* kDiv = "ora_div";                 // exact division, error on zero
+inline constexpr const char* kCompare = "ora_compare";         // -1, 0, 1 of two NUMBERs, exact
+inline constexpr const char* kSum = "ora_sum";                 // exact SUM, also over a window
+inline constexpr const char* kAvg = "ora_avg";                 // exact AVG, also over a window
+inline constexpr const char* kSqrt = "ora_sqrt";               // SQRT, EXP, LN, LOG, POWER with the suite's range errors
+inline constexpr const char* kExp = "ora_exp";
+inline constexpr const char* kLn = "ora_ln";
+inline constexpr const char* kLog = "ora_log";
+inline constexpr const char* kPower = "ora_power";
+inline constexpr const char* kDateAdd = "ora_date_add";       // date + days, ORA-01841 outside the range of a date
 inline constexpr const char* kRound = "ora_round";             // ROUND(number[, places])
 inline constexpr const char* kTrunc = "ora_trunc";             // TRUNC(number[, places])
 inline constexpr const char* kMod = "ora_mod";                 // MOD(m, n)

@@ -4,6 +4,7 @@
 // ("ORA-01476: divisor is equal to zero"), which the engine passes on as they
 // are. Compiled twice: into the engine, and into the loadable extension.
 
+#include "ExactNumbers.h"
 #include "FunctionNames.h"
 #include "GroupKey.h"
 #include "GroupSums.h"
@@ -77,7 +78,14 @@ Read number(sqlite3_context* ctx, sqlite3_value* v, double& out)
         }
         return Read::Value;
     }
-    default: resultError(ctx, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB"); return Read::Failed;
+    default:
+        // A value the exact functions carry as a BLOB, read as its nearest double.
+        if (const auto carried = carriedDouble(sqlite3_value_blob(v), sqlite3_value_bytes(v))) {
+            out = *carried;
+            return Read::Value;
+        }
+        resultError(ctx, "ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+        return Read::Failed;
     }
 }
 
@@ -131,15 +139,6 @@ Read text(sqlite3_context* ctx, sqlite3_value* v, std::string& out)
     (void)ctx;
 }
 
-int places(double v)
-{
-    if (!(v < 1000))
-        return 1000;
-    if (!(v > -1000))
-        return -1000;
-    return static_cast<int>(std::trunc(v));
-}
-
 // Wraps a function body so that no C++ exception crosses SQLite.
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
 void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -154,49 +153,6 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // ---- numbers -----------------------------------------------------------
-
-void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    double a = 0, b = 0;
-    const Read ra = number(ctx, argv[0], a);
-    if (ra == Read::Failed)
-        return;
-    const Read rb = number(ctx, argv[1], b);
-    if (rb == Read::Failed)
-        return;
-    if (ra == Read::Null || rb == Read::Null) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (b == 0.0) {
-        resultError(ctx, "ORA-01476: divisor is equal to zero");
-        return;
-    }
-    resultNumber(ctx, a / b);
-}
-
-// ROUND and TRUNC of a number to a number of places (0 when not given): a
-// whole number kept to whole places stays the integer it is.
-template <double (*apply)(double, int)>
-void fnRoundOrTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    double v = 0, n = 0;
-    const Read rv = number(ctx, argv[0], v);
-    if (rv == Read::Failed)
-        return;
-    const Read rn = argc > 1 ? number(ctx, argv[1], n) : Read::Value;
-    if (rn == Read::Failed)
-        return;
-    if (rv == Read::Null || rn == Read::Null) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && places(n) >= 0) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    resultNumber(ctx, apply(v, places(n)));
-}
 
 void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -613,11 +569,6 @@ int installOracleFunctions(sqlite3* db, SessionState* session)
 {
     using namespace fn;
     static const Function functions[] = {
-        {kDiv, 2, true, guarded<fnDiv>},
-        {kRound, 1, true, guarded<fnRoundOrTrunc<oracle::roundNumber>>},
-        {kRound, 2, true, guarded<fnRoundOrTrunc<oracle::roundNumber>>},
-        {kTrunc, 1, true, guarded<fnRoundOrTrunc<oracle::truncNumber>>},
-        {kTrunc, 2, true, guarded<fnRoundOrTrunc<oracle::truncNumber>>},
         {kMod, 2, true, guarded<fnMod>},
         {kToNumber, 1, true, guarded<fnToNumber>},
         {kToNumber, 2, true, guarded<fnToNumber>},
@@ -659,7 +610,8 @@ int installOracleFunctions(sqlite3* db, SessionState* session)
         if (rc != SQLITE_OK)
             return rc;
     }
-    return installGroupSums(db);
+    const int rc = installExactNumbers(db);
+    return rc != SQLITE_OK ? rc : installGroupSums(db);
 }
 
 } // namespace dbaccess::dialect

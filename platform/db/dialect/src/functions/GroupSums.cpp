@@ -1,9 +1,11 @@
 #include "GroupSums.h"
 
+#include "ExactNumbers.h"
 #include "FunctionNames.h"
 #include "GroupKey.h"
 
-#include <cmath>
+#include "decimal/ExactSum.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -39,42 +41,9 @@ struct Cell {
     std::string bytes;
 };
 
-// SUM as SQLite computes it: whole numbers added exactly while every value is
-// one, otherwise a floating-point sum (compensated, so that the order in
-// which the groups meet their rows hardly shows).
-struct Sum {
-    sqlite3_int64 count = 0;
-    sqlite3_int64 integer = 0;
-    double real = 0;
-    double compensation = 0;
-    bool approximate = false;
-    bool overflow = false;
-
-    void addReal(double v)
-    {
-        ++count;
-        accumulate(v);
-        approximate = true;
-    }
-    void addInteger(sqlite3_int64 v)
-    {
-        ++count;
-        accumulate(static_cast<double>(v));
-        if (!approximate && !overflow && __builtin_add_overflow(integer, v, &integer))
-            approximate = overflow = true;
-    }
-
-private:
-    void accumulate(double v)
-    {
-        const double t = real + v;
-        if (std::fabs(real) >= std::fabs(v))
-            compensation += (real - t) + v;
-        else
-            compensation += (v - t) + real;
-        real = t;
-    }
-};
+// The exact sum of a measure (decimal::ExactSum: an integer addition per
+// stored weight), as the suite database sums NUMBERs; NULL when no value was.
+using Sum = decimal::ExactSum;
 
 struct Group {
     std::vector<Cell> keys;
@@ -198,23 +167,16 @@ void addMeasure(Sum& sum, sqlite3_stmt* stmt, int column)
     case SQLITE_NULL:
         return;
     case SQLITE_INTEGER:
-        sum.addInteger(sqlite3_column_int64(stmt, column));
+        sum.add(static_cast<std::int64_t>(sqlite3_column_int64(stmt, column)));
         return;
     case SQLITE_FLOAT:
-        sum.addReal(sqlite3_column_double(stmt, column));
+        sum.add(sqlite3_column_double(stmt, column));
         return;
-    default: {
-        // A text or blob counts as the number it reads as, as SUM takes it.
-        std::unique_ptr<sqlite3_value, void (*)(sqlite3_value*)> v(sqlite3_value_dup(sqlite3_column_value(stmt, column)),
-                                                                    sqlite3_value_free);
-        if (!v)
-            return;
-        if (sqlite3_value_numeric_type(v.get()) == SQLITE_INTEGER)
-            sum.addInteger(sqlite3_value_int64(v.get()));
-        else
-            sum.addReal(sqlite3_value_double(v.get()));
+    default:
+        // A carried exact value, or a text read as TO_NUMBER reads it.
+        if (const auto v = readNumber(sqlite3_column_value(stmt, column)))
+            sum.add(*v);
         return;
-    }
     }
 }
 
@@ -295,10 +257,6 @@ int run(sqlite3_vtab_cursor* c, int given, int argc, sqlite3_value** argv)
     }
     if (rc != SQLITE_DONE)
         return fail(cursor, rc, sqlite3_errmsg(db));
-    for (const Group& g : cursor->groups)
-        for (const Sum& s : g.sums)
-            if (s.overflow)
-                return fail(cursor, SQLITE_ERROR, "integer overflow");
     return SQLITE_OK;
 }
 
@@ -310,6 +268,10 @@ int filter(sqlite3_vtab_cursor* c, int given, const char*, int argc, sqlite3_val
     } catch (const std::bad_alloc&) {
         reinterpret_cast<Cursor*>(c)->reset();
         return SQLITE_NOMEM;
+    } catch (const decimal::NumberError& e) {
+        auto* cursor = reinterpret_cast<Cursor*>(c);
+        cursor->reset();
+        return fail(cursor, SQLITE_ERROR, e.what());
     }
 }
 
@@ -352,12 +314,15 @@ int column(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int i)
         return SQLITE_OK;
     }
     const Sum& s = g.sums[static_cast<std::size_t>(i - cursor->keys)];
-    if (s.count == 0)
+    if (s.count() == 0)
         return SQLITE_OK;  // NULL, as SUM of no value
-    if (s.approximate)
-        sqlite3_result_double(ctx, s.real + s.compensation);
-    else
-        sqlite3_result_int64(ctx, s.integer);
+    try {
+        resultDecimal(ctx, s.value());
+    } catch (const decimal::NumberError& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
     return SQLITE_OK;
 }
 

@@ -7,9 +7,9 @@
 // runs the read-only query (its parameters ?1.. bound to the arguments after
 // the count), groups its rows on the first `keys` columns as GROUP BY would
 // (NULLs together, 1 and 1.0 together) and gives one row per group: the keys,
-// then the SUM of each further column with SQLite's rules (NULL when every
-// value is NULL, an integer while every value is one, "integer overflow"
-// beyond 64 bits). The groups come in the order of their first row.
+// then the exact SUM of each further column as the suite database gives it
+// (NULL when every value is NULL; the value in ExactNumbers.h's forms). The
+// groups come in the order of their first row.
 //
 // SQLite's GROUP BY sorts every row (about a microsecond each for the report's
 // million movements a year); a hash table of the few thousand groups does not.

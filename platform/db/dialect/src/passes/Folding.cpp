@@ -4,6 +4,7 @@
 #include "passes/Folder.h"
 
 #include "passes/Errors.h"
+#include "passes/ExactFolding.h"
 #include "functions/OracleNumbers.h"
 #include "functions/OracleDates.h"
 #include "functions/OracleText.h"
@@ -307,21 +308,29 @@ Folded Folder::arithmetic(ExprPtr& e)
             const KnownValue& x = a.value.read();
             const KnownValue& y = b.value.read();
             const bool dates = e->args[0]->type == OracleType::Date && e->args[1]->type == OracleType::Date;
-            std::optional<double> r;
-            if (o == "+")
-                r = x.number + y.number;
-            else if (o == "-" && dates)
-                r = std::round((x.number - y.number) * 86400.0) / 86400.0;
-            else if (o == "-")
-                r = x.number - y.number;
-            else if (o == "*")
-                r = x.number * y.number;
-            else if (y.number != 0.0)
-                r = x.number / y.number;
-            if (r && std::isfinite(*r)) {
-                const bool integral = x.integral && y.integral && o != "/" && std::fabs(*r) < 9e15;
-                return replaceByLiteral(e, integral ? KnownValue::ofInteger(static_cast<long long>(*r)) : KnownValue::ofNumber(*r),
-                                        e->type, fromParameter);
+            if (dates) {
+                const double days = std::round((x.number - y.number) * 86400.0) / 86400.0;
+                return replaceByLiteral(e, KnownValue::ofNumber(days), e->type, fromParameter);
+            }
+            if (e->type == OracleType::Date) {
+                // A date moved by days; one moved out of the range of a date
+                // is left to run time, where it fails as the suite database does.
+                const double moved = o == "+" ? x.number + y.number : x.number - y.number;
+                if (!oracle::dateInRange(moved))
+                    return {};
+                return replaceByLiteral(e, KnownValue::ofNumber(moved), e->type, fromParameter);
+            }
+            // Numbers in exact decimals; a zero divisor or an overflow is left
+            // to run time, where it fails.
+            if (o == "/" && y.number == 0.0)
+                return {};
+            try {
+                const decimal::Decimal a = exactOf(x);
+                const decimal::Decimal b = exactOf(y);
+                const decimal::Decimal r = o == "+" ? a + b : o == "-" ? a - b : o == "*" ? a * b : a / b;
+                if (const auto literal = literalOf(r))
+                    return replaceByLiteral(e, *literal, e->type, fromParameter);
+            } catch (const decimal::NumberError&) {
             }
         }
     }

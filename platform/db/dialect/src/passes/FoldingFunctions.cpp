@@ -3,6 +3,7 @@
 #include "passes/Folder.h"
 
 #include "passes/Errors.h"
+#include "passes/ExactFolding.h"
 #include "tree/Builtins.h"
 #include "functions/OracleNumbers.h"
 #include "functions/OracleDates.h"
@@ -210,12 +211,10 @@ Folded Folder::truncOrRound(ExprPtr& e)
                 e = std::move(value);
                 return v;
             }
-            const double number = v.value.read().number;
-            const double r = round ? oracle::roundNumber(number, n) : oracle::truncNumber(number, n);
-            return replaceByLiteral(e,
-                                    r == std::trunc(r) && std::fabs(r) < 9e15 ? KnownValue::ofInteger(static_cast<long long>(r))
-                                                                              : KnownValue::ofNumber(r),
-                                    OracleType::Number, fromParameter);
+            // The exact decimal, cut half away from zero: ROUND(0.005, 2) is 0.01.
+            const decimal::Decimal exact = exactOf(v.value.read());
+            if (const auto literal = literalOf(round ? exact.round(n) : exact.trunc(n)))
+                return replaceByLiteral(e, *literal, OracleType::Number, fromParameter);
         }
     }
     for (auto& a : x.args)

@@ -26,7 +26,7 @@ Printed Printer::expr(const BoundExpr& e)
     case Kind::RowNumber: return Printed{"row_number() OVER ()", true};
     case Kind::RoutineCall: return call(functionName(e.name), arguments(e));
     case Kind::Function: return isAggregate(e.function) || isAnalyticOnly(e.function) ? aggregate(e) : function(e);
-    case Kind::Negate: return Printed{"-" + paren(expr(*e.args[0])), false};
+    case Kind::Negate: return negation(e);
     case Kind::Arithmetic: return arithmetic(e);
     case Kind::Concatenation: return concatenation(e);
     case Kind::Comparison: return comparison(e);
@@ -68,33 +68,102 @@ std::string Printer::arguments(const BoundExpr& e, std::size_t from)
     return s;
 }
 
-// + - * / of numbers and dates.
+namespace {
+
+bool isNumber(const BoundExpr& e)
+{
+    return e.type == OracleType::Number;
+}
+
+// Whether a NUMBER expression may give a value that only a BLOB carries
+// (ExactNumbers.h): stored values, literals and parameters never do, nor
+// what merely chooses among them; a computed value may.
+bool mayBeCarried(const BoundExpr& e)
+{
+    switch (e.kind) {
+    case Kind::Literal:
+    case Kind::Parameter: return false;
+    case Kind::Column: return e.source->kind != Source::Kind::Table && e.source->kind != Source::Kind::Dual;
+    case Kind::Negate: return mayBeCarried(*e.args[0]);
+    case Kind::Case:
+        for (std::size_t i = 1; i < e.args.size(); i += 2)
+            if (mayBeCarried(*e.args[i]))
+                return true;
+        return e.otherwise && mayBeCarried(*e.otherwise);
+    case Kind::Function:
+        switch (e.function) {
+        case Builtin::Count:
+        case Builtin::RowNumber:
+        case Builtin::Rank:
+        case Builtin::DenseRank:
+        case Builtin::Sign: return false;
+        case Builtin::Nvl:
+        case Builtin::Coalesce:
+        case Builtin::Nvl2:
+        case Builtin::Decode:
+        case Builtin::Nullif:
+            for (const ExprPtr& a : e.args)
+                if (isNumber(*a) && mayBeCarried(*a))
+                    return true;
+            return false;
+        default: return true;
+        }
+    default: return true;
+    }
+}
+
+const char* exactOperation(const std::string& op)
+{
+    return op == "+" ? fn::kAdd : op == "-" ? fn::kSub : op == "*" ? fn::kMul : fn::kDiv;
+}
+
+} // namespace
+
+// + - * / of numbers and dates. Numbers go through the exact functions:
+// SQLite's doubles would leave 585.57 - 344.13 - 233 - 8.44 at 5.5E-14, and
+// it divides integers as integers and gives NULL for a zero divisor, where
+// the suite database divides exactly and fails on zero.
 Printed Printer::arithmetic(const BoundExpr& e)
 {
     const Printed a = expr(*e.args[0]);
     const Printed b = expr(*e.args[1]);
-    const BoundExpr& divisor = *e.args[1];
-    if (e.name == "/") {
-        // SQLite divides integers as integers and gives NULL for a zero divisor;
-        // Oracle divides exactly and fails on zero.
-        if (divisor.isStatementLiteral() && divisor.value.isNumber() && divisor.value.number != 0.0) {
-            const std::string d = realLiteral(divisor.value.number);
-            return Printed{paren(a) + " / " + (divisor.value.number < 0 ? "(" + d + ")" : d), false};
-        }
-        return call(fn::kDiv, a.sql + ", " + b.sql);
-    }
     if (e.name == "-" && e.args[0]->type == OracleType::Date && e.args[1]->type == OracleType::Date) {
         // Oracle's dates hold whole seconds: their difference is a whole
         // number of seconds, without the binary noise of Julian day numbers.
         return Printed{"round((" + paren(a) + " - " + paren(b) + ") * 86400) / 86400.0", false};
     }
-    return Printed{paren(a) + " " + e.name + " " + paren(b), false};
+    if (e.type == OracleType::Date) {
+        // A date moved by days: ORA-01841 past the range of a date, as the
+        // suite database refuses, rather than a day of year 10000.
+        const bool dateFirst = e.args[0]->type == OracleType::Date;
+        const BoundExpr& days = dateFirst ? *e.args[1] : *e.args[0];
+        std::string n = dateFirst ? b.sql : a.sql;
+        if (e.name == "-")
+            n = mayBeCarried(days) ? call(fn::kSub, "0, " + n).sql : "-" + paren(dateFirst ? b : a);
+        return call(fn::kDateAdd, (dateFirst ? a.sql : b.sql) + ", " + n);
+    }
+    return call(exactOperation(e.name), a.sql + ", " + b.sql);
 }
 
-// = <> < <= > >= of any two values.
+Printed Printer::negation(const BoundExpr& e)
+{
+    const BoundExpr& v = *e.args[0];
+    // A carried value is a BLOB, which SQLite's minus would take for 0.
+    if (isNumber(v) && mayBeCarried(v))
+        return call(fn::kSub, "0, " + expr(v).sql);
+    return Printed{"-" + paren(expr(v)), false};
+}
+
+// = <> < <= > >= of any two values. Equal numbers always have equal SQLite
+// values, and the doubles that carry them are ordered as they are, so only
+// an order with a carried value on either side needs ora_compare.
 Printed Printer::comparison(const BoundExpr& e)
 {
-    return Printed{paren(expr(*e.args[0])) + " " + e.name + " " + paren(expr(*e.args[1])), false};
+    const BoundExpr& a = *e.args[0];
+    const BoundExpr& b = *e.args[1];
+    if (e.name != "=" && e.name != "<>" && isNumber(a) && isNumber(b) && (mayBeCarried(a) || mayBeCarried(b)))
+        return Printed{call(fn::kCompare, expr(a).sql + ", " + expr(b).sql).sql + " " + e.name + " 0", false};
+    return Printed{paren(expr(a)) + " " + e.name + " " + paren(expr(b)), false};
 }
 
 // || treats NULL as empty text and gives NULL for an empty result.
@@ -132,9 +201,18 @@ Printed Printer::predicate(const BoundExpr& e)
             sql += " ESCAPE " + paren(expr(*e.args[2]));
         return Printed{sql, false};
     }
-    case Kind::Between:
-        return Printed{paren(expr(*e.args[0])) + no + " BETWEEN " + paren(expr(*e.args[1])) + " AND " + paren(expr(*e.args[2])),
-                       false};
+    case Kind::Between: {
+        const BoundExpr& v = *e.args[0];
+        const BoundExpr& low = *e.args[1];
+        const BoundExpr& high = *e.args[2];
+        if (isNumber(v) && isNumber(low) && isNumber(high) && (mayBeCarried(v) || mayBeCarried(low) || mayBeCarried(high))) {
+            const std::string value = expr(v).sql;
+            return Printed{(e.negated ? "NOT (" : "(") + call(fn::kCompare, value + ", " + expr(low).sql).sql + " >= 0 AND "
+                               + call(fn::kCompare, value + ", " + expr(high).sql).sql + " <= 0)",
+                           false};
+        }
+        return Printed{paren(expr(v)) + no + " BETWEEN " + paren(expr(low)) + " AND " + paren(expr(high)), false};
+    }
     case Kind::InList: return Printed{paren(expr(*e.args[0])) + no + " IN (" + arguments(e, 1) + ")", false};
     case Kind::InQuery: return Printed{paren(expr(*e.args[0])) + no + " IN (" + query(*e.query) + ")", false};
     default: return Printed{"EXISTS (" + query(*e.query) + ")", false};
@@ -156,7 +234,10 @@ Printed Printer::caseExpr(const BoundExpr& e)
 // COUNT, SUM, AVG, MIN, MAX, also over a window, and the analytic functions.
 Printed Printer::aggregate(const BoundExpr& e)
 {
-    std::string sql = asciiLower(e.name) + "(" + (e.distinct ? "DISTINCT " : "") + (e.star ? "*" : arguments(e)) + ")";
+    // SUM and AVG of numbers are exact (ora_sum, ora_avg), also over windows.
+    const bool exact = (e.function == Builtin::Sum || e.function == Builtin::Avg) && !e.star && isNumber(*e.args[0]);
+    const std::string name = exact ? (e.function == Builtin::Sum ? fn::kSum : fn::kAvg) : asciiLower(e.name);
+    std::string sql = name + "(" + (e.distinct ? "DISTINCT " : "") + (e.star ? "*" : arguments(e)) + ")";
     if (e.over)
         sql += window(*e.over);
     return Printed{sql, true};

@@ -66,11 +66,11 @@ const char* mathFunction(Builtin f)
     case Builtin::Sign: return "sign";
     case Builtin::Ceil: return "ceil";
     case Builtin::Floor: return "floor";
-    case Builtin::Sqrt: return "sqrt";
-    case Builtin::Exp: return "exp";
-    case Builtin::Ln: return "ln";
-    case Builtin::Power: return "pow";
-    case Builtin::Log: return "log";
+    case Builtin::Sqrt: return fn::kSqrt;
+    case Builtin::Exp: return fn::kExp;
+    case Builtin::Ln: return fn::kLn;
+    case Builtin::Power: return fn::kPower;
+    case Builtin::Log: return fn::kLog;
     case Builtin::Mod: return fn::kMod;
     case Builtin::AddMonths: return fn::kAddMonths;
     case Builtin::MonthsBetween: return fn::kMonthsBetween;

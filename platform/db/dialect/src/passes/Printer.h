@@ -39,6 +39,7 @@ private:
     // PrintExpressions.cpp
     Printed column(const BoundExpr& e);
     Printed arithmetic(const BoundExpr& e);
+    Printed negation(const BoundExpr& e);
     Printed comparison(const BoundExpr& e);
     Printed concatenation(const BoundExpr& e);
     Printed predicate(const BoundExpr& e);

@@ -48,8 +48,12 @@ private:
     {
         // 2^127 billionths are far beyond any plant's figures; past them the
         // sum goes on in the decimal part.
-        if (__builtin_add_overflow(fixed_, billionths, &fixed_))
+        // (The builtin leaves the wrapped sum behind: it goes to a copy.)
+        Int128 sum = 0;
+        if (__builtin_add_overflow(fixed_, billionths, &sum))
             addDecimal(Decimal::fromScaled(billionths, kFixedScale));
+        else
+            fixed_ = sum;
     }
     void addDecimal(const Decimal& v)
     {
