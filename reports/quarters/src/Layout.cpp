@@ -104,6 +104,14 @@ QRectF textRect(double x0, double x1, double top, double height)
     return QRectF(x0 + kPad, top, x1 - x0 - 2 * kPad, height);
 }
 
+// The text of a detail or total line whose cells start at `top`: it sits a
+// little below the cell's top rule, as designed.
+constexpr double kLineTextDrop = 0.3;
+QRectF lineText(double x0, double x1, double top)
+{
+    return textRect(x0, x1, top + kLineTextDrop, kLine - kLineTextDrop);
+}
+
 // An outlined heading box with its caption centred, or aligned right for
 // the "Qde" and "KG" over numbers.
 void headingCell(Band& band, double x0, double x1, double y, double h, const QString& caption, Font font,
@@ -298,7 +306,7 @@ Band movementDetail(const QString& name, const MovementGrid& grid, bool suppress
         f.blankWhenZero = isNumber(c.kind);
         f.suppressRepeated = suppressSpeciesAndSides && (f.field == QLatin1String("DESCRICAO_ESPECIE") ||
                                                          f.field == QLatin1String("QUANTIDADE_NAO_QUARTEADO"));
-        band.add(report::component(textRect(c.x0, c.x1, 0.3, kLine - 0.3), f));
+        band.add(report::component(lineText(c.x0, c.x1, 0.0), f));
     }
     return band;
 }
@@ -324,7 +332,7 @@ Band speciesFooter(const QString& name, const MovementGrid& grid, const QString&
     addRules(band, grid.rules(), 0.0);
     band.add(outlined(QRectF(kQuartos, 0.0, kExpedido - kQuartos, kLine)));
     for (const Column& c : quarterTotals())
-        band.add(report::component(textRect(c.x0, c.x1, 0.3, kLine - 0.3), sumOf(c, resetGroup, true, true)));
+        band.add(report::component(lineText(c.x0, c.x1, 0.0), sumOf(c, resetGroup, true, true)));
     return band;
 }
 
@@ -341,11 +349,11 @@ Band totalAbate(const QString& name, const MovementGrid& grid, const QString& re
     addRules(band, grid.rules(), top);
     band.add(hrule(top));
     band.add(hrule(top + kLine));
-    band.add(label(textRect(0.0, grid.cab, top + 0.3, kLine - 0.3), QStringLiteral("Total Abate"),
+    band.add(label(lineText(0.0, grid.cab, top), QStringLiteral("Total Abate"),
                    style(arial(7, true))));
     for (const Column& c : columns)
         if (isNumber(c.kind))
-            band.add(report::component(textRect(c.x0, c.x1, top + 0.3, kLine - 0.3), sumOf(c, resetGroup, true, true)));
+            band.add(report::component(lineText(c.x0, c.x1, top), sumOf(c, resetGroup, true, true)));
     return band;
 }
 
@@ -450,7 +458,7 @@ Band purchaseDetail(const QString& name, bool perDay)
         f.style = style(arial(7), alignOf(c.kind));
         f.blankWhenZero = purchaseBlankWhenZero(c);
         f.suppressRepeated = f.field == QLatin1String("CODIGO_PRODUTO") || f.field == QLatin1String("DESCRICAO");
-        band.add(report::component(textRect(c.x0, c.x1, 0.3, kLine - 0.3), f));
+        band.add(report::component(lineText(c.x0, c.x1, 0.0), f));
     }
     return band;
 }
@@ -468,7 +476,7 @@ Band productFooter(const QString& name, bool perDay, const QString& resetGroup)
         if (!isNumber(c.kind))
             continue;
         band.add(hrule(0.2, c.x0 + 1.0, c.x1 - 0.3));
-        band.add(report::component(textRect(c.x0, c.x1, 0.5, kLine - 0.3),
+        band.add(report::component(lineText(c.x0, c.x1, 0.2),
                                    sumOf(c, resetGroup, false, purchaseBlankWhenZero(c))));
     }
     return band;
@@ -482,10 +490,10 @@ Band purchaseTotal(const QString& name, bool perDay)
     band.height = kLine + 1.0;
     constexpr double top = 0.6;
     band.add(outlined(QRectF(0.0, top, kGridRight, kLine)));
-    band.add(label(textRect(0.0, kPurchaseId, top + 0.3, kLine - 0.3), QStringLiteral("Total"), style(arial(7, true))));
+    band.add(label(lineText(0.0, kPurchaseId, top), QStringLiteral("Total"), style(arial(7, true))));
     for (const Column& c : purchaseColumns(perDay))
         if (isNumber(c.kind))
-            band.add(report::component(textRect(c.x0, c.x1, top + 0.3, kLine - 0.3), sumOf(c, QString(), true, false)));
+            band.add(report::component(lineText(c.x0, c.x1, top), sumOf(c, QString(), true, false)));
     return band;
 }
 

@@ -14,6 +14,7 @@
 #include "dbaccess/Connection.h"
 #include "dbaccess/NativeAccess.h"
 #include "dbaccess/Query.h"
+#include "forms/ProgressDisplay.h"
 #include "forms/TF_Preview.h"
 #include "grid/QueryModel.h"
 #include "report/Document.h"
@@ -27,10 +28,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -591,6 +594,75 @@ TEST_F(RequestWindow, ADatabaseErrorReachesTheHandlerAndTheWindowStaysUsable)
     EXPECT_EQ(errors.size(), 1u) << errors.back();
     EXPECT_EQ(dialogs.printRequests(), 1);
     EXPECT_TRUE(w->Q_ResumoRecepcaoCompra.isActive());
+}
+
+// While it lives, the carcass weighings that both of the request's statements
+// read come through a view that first counts a billion rows: the statements
+// run for minutes unless they are cancelled.
+class WeighingsSlowToRead {
+public:
+    explicit WeighingsSlowToRead(dbaccess::Connection& c) : c_(c)
+    {
+        dbaccess::executeNative(c_, R"(ALTER TABLE "ORVEX_PEC.CARCACA_PESAGEM" RENAME TO "ORVEX_PEC.CARCACA_PESAGEM_LIDA";
+            CREATE TABLE MIL (N INTEGER);
+            WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000) INSERT INTO MIL SELECT n FROM s;
+            CREATE VIEW "ORVEX_PEC.CARCACA_PESAGEM" AS SELECT * FROM "ORVEX_PEC.CARCACA_PESAGEM_LIDA"
+                WHERE (SELECT COUNT(*) FROM MIL A, MIL B, MIL C) > 0;)");
+    }
+    ~WeighingsSlowToRead()
+    {
+        dbaccess::executeNative(c_, R"(DROP VIEW "ORVEX_PEC.CARCACA_PESAGEM"; DROP TABLE MIL;
+            ALTER TABLE "ORVEX_PEC.CARCACA_PESAGEM_LIDA" RENAME TO "ORVEX_PEC.CARCACA_PESAGEM")");
+    }
+
+private:
+    dbaccess::Connection& c_;
+};
+
+TEST_F(RequestWindow, CancelWhileTheDataOpensStopsTheStatementsAndLeavesTheWindowAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    forms::ProgressDisplay::setDefaultTimings(0, 10);
+    fill(2, 5);
+    int displays = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* display = w->findChild<forms::ProgressDisplay*>(); display && display->isVisible()) {
+            ++displays;
+            watch.stop();
+            QTest::mouseClick(display->B_Cancelar, Qt::LeftButton);
+        }
+    });
+    {
+        WeighingsSlowToRead slow(*conn);
+        watch.start(50);
+        QElapsedTimer took;
+        took.start();
+        w->B_Visualiza->click();  // returns once the request has ended
+        EXPECT_LT(took.elapsed(), 20000) << "the statements stopped in the database";
+    }
+    EXPECT_EQ(displays, 1);
+    EXPECT_TRUE(errors.empty()) << "cancelling is no error";
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(w->findChildren<forms::TF_Preview*>().isEmpty());
+    EXPECT_EQ(w->findChild<forms::ProgressDisplay*>(), nullptr);
+    EXPECT_FALSE(w->Q_Relatorio.isActive());
+    EXPECT_FALSE(w->Q_Resumo.isActive());
+    EXPECT_FALSE(w->Q_ResumoRecepcaoCompra.isActive());
+    EXPECT_EQ(w->edtDataInicial->date(), std::optional(nov(2))) << "the request's fields as they were";
+    EXPECT_EQ(w->edtDataFinal->date(), std::optional(nov(5)));
+
+    // The next, short request runs as usual.
+    forms::ProgressDisplay::setDefaultTimings(400, 50);
+    fill(3, 3);
+    int pages = 0;
+    whenPreviewReady([&](forms::TF_Preview& preview) {
+        pages = preview.ppViewer1->pageCount();
+        preview.close();
+    });
+    w->B_Visualiza->click();
+    EXPECT_GT(pages, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // ------------------------------------------------------------------ output
