@@ -15,7 +15,6 @@ using detail::Magnitude;
 
 namespace {
 
-constexpr std::uint64_t kSmallLimit = 1'000'000'000'000'000'000ull;  // 10^18
 constexpr int kSmallDigits = 18;
 
 // Results come in base 100: the leading base-100 digit holds the leading
